@@ -1,0 +1,75 @@
+// The build step, run as a process over small plain lists.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "liststream/write.h"
+#include "run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct scratch {
+    fs::path dir;
+    scratch() : dir(fs::temp_directory_path() / ("mkblock-test-" + std::to_string(getpid()))) { fs::create_directories(dir); }
+    ~scratch() { fs::remove_all(dir); }
+
+    fs::path file(const std::string& name, const std::string& text)
+    {
+        fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << text;
+        return p;
+    }
+};
+
+std::string slurp(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(Mkblock, WritesTheListWithTheEmptyEntryLast)
+{
+    scratch s;
+    for (auto text : {"apple\nberry\ncherry\n", "apple\nberry\ncherry"}) {
+        auto src = s.file("words.txt", text);
+        auto out = run(MKBLOCK, {.args = {src, s.dir / "block.bin"}});
+        ASSERT_EQ(out.status, 0) << out.err;
+        std::vector<std::string_view> want{"apple", "berry", "cherry", ""};
+        EXPECT_EQ(slurp(s.dir / "block.bin"), liststream::write(want));
+        EXPECT_NE(out.out.find("4 entries"), std::string::npos) << out.out;
+    }
+}
+
+TEST(Mkblock, RefusesABadListNamingFileAndLine)
+{
+    struct {
+        const char* text;
+        std::string said;
+    } cases[] = {
+        {"apple\nHello\n", ":2: \"Hello\" is not 5 to 31 lowercase letters"},
+        {"pear\n", ":1: \"pear\" is not"},
+        {"abcdefghijklmnopqrstuvwxyzabcdef\n", ":1: \"abcdefghijklmnopqrstuvwxyzabcdef\" is not"},
+        {"apple\n\nberry\n", ":2: \"\" is not"},
+        {"apple\r\n", ":1: \"apple\\x0d\" is not"},
+        {"caf\xc3\xa9s\n", ":1: \"caf\\xc3\\xa9s\" is not"},
+        {"can't\n", ":1: \"can't\" is not"},
+        {"apple\nberry\napple\n", ":3: \"apple\" repeats line 1"},
+        {"", ": the list has no words"},
+    };
+    scratch s;
+    for (auto& c : cases) {
+        auto src = s.file("bad.txt", c.text);
+        auto out = run(MKBLOCK, {.args = {src, s.dir / "block.bin"}});
+        EXPECT_NE(out.status, 0) << c.text;
+        EXPECT_NE(out.err.find(src.string() + c.said), std::string::npos) << out.err;
+        EXPECT_FALSE(fs::exists(s.dir / "block.bin")) << c.text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// The build step: checks a plain list of words, one a line, and writes it as
+// the list stream that becomes the built-in block, with the empty entry last.
+//
+//     mkblock words.txt block.bin
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "liststream/write.h"
+
+namespace {
+
+bool word(std::string_view s)
+{
+    if (s.size() < 5 || s.size() > 31)
+        return false;
+    for (char c : s)
+        if (c < 'a' || c > 'z')
+            return false;
+    return true;
+}
+
+// s quoted, with every byte outside printable ASCII written as \xNN.
+std::string shown(std::string_view s)
+{
+    std::string q = "\"";
+    for (unsigned char c : s) {
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            q += static_cast<char>(c);
+        } else {
+            char x[5];
+            std::snprintf(x, sizeof x, "\\x%02x", c);
+            q += x;
+        }
+    }
+    return q + "\"";
+}
+
+int fail(const std::string& why)
+{
+    std::fprintf(stderr, "mkblock: %s\n", why.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return fail("usage: mkblock words.txt block.bin");
+    std::string src = argv[1], dst = argv[2];
+
+    std::ifstream in(src, std::ios::binary);
+    if (!in)
+        return fail(src + ": cannot be read");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    std::vector<std::string_view> entries;
+    std::unordered_map<std::string_view, size_t> seen;
+    size_t letters = 0, shortest = SIZE_MAX, longest = 0;
+    std::string_view rest = text;
+    for (size_t line = 1; !rest.empty(); ++line) {
+        size_t nl = rest.find('\n');
+        std::string_view w = rest.substr(0, nl);
+        rest.remove_prefix(nl == rest.npos ? rest.size() : nl + 1);
+        std::string at = src + ":" + std::to_string(line) + ": ";
+        if (!word(w))
+            return fail(at + shown(w) + " is not 5 to 31 lowercase letters a to z");
+        if (auto [it, fresh] = seen.emplace(w, line); !fresh)
+            return fail(at + shown(w) + " repeats line " + std::to_string(it->second));
+        entries.push_back(w);
+        letters += w.size();
+        shortest = std::min(shortest, w.size());
+        longest = std::max(longest, w.size());
+    }
+    if (entries.empty())
+        return fail(src + ": the list has no words");
+    std::string_view first = entries.front(), last = entries.back();
+    entries.push_back("");
+
+    std::string block = liststream::write(entries);
+    std::string tmp = dst + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out.write(block.data(), static_cast<std::streamsize>(block.size()));
+        if (!out.flush())
+            return fail(tmp + ": cannot be written");
+    }
+    if (std::rename(tmp.c_str(), dst.c_str()) != 0)
+        return fail(dst + ": cannot be written");
+
+    std::printf("word list: %zu entries (%zu words and the empty entry), %zu letters, words of %zu to %zu letters, "
+                "block of %zu bytes; first \"%.*s\", last \"%.*s\"\n",
+                entries.size(), entries.size() - 1, letters, shortest, longest, block.size(),
+                static_cast<int>(first.size()), first.data(), static_cast<int>(last.size()), last.data());
+    return 0;
+}
