@@ -1,0 +1,115 @@
+#include "run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+
+void must(bool ok, const char* what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+// Reads both pipes to their ends, at the same time so that neither fills.
+void drain(int out, int err, outcome& o)
+{
+    pollfd fds[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+    std::string* into[2] = {&o.out, &o.err};
+    int open = (out >= 0) + (err >= 0);
+    while (open > 0) {
+        if (poll(fds, 2, -1) < 0) {
+            must(errno == EINTR, "poll");
+            continue;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || !fds[i].revents)
+                continue;
+            char buf[4096];
+            ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                into[i]->append(buf, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+outcome run(const std::string& path, const how& h)
+{
+    int out[2] = {-1, -1}, err[2], in[2] = {-1, -1};
+    must(pipe(err) == 0, "pipe");
+    if (h.out == how::pipe || h.out == how::closed_pipe)
+        must(pipe(out) == 0, "pipe");
+    if (h.out == how::closed_pipe)
+        close(out[0]), out[0] = -1;
+    if (h.in == how::endless) {
+        // Input that is there to be read and never ends while the child runs.
+        must(pipe(in) == 0, "pipe");
+        std::string fill(4096, 'y');
+        must(write(in[1], fill.data(), fill.size()) == 4096, "write");
+    }
+
+    std::vector<char*> argv{const_cast<char*>(path.c_str())};
+    for (auto& a : h.args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    must(pid >= 0, "fork");
+    if (pid == 0) {
+        if (h.in == how::empty)
+            dup2(open("/dev/null", O_RDONLY), 0);
+        else if (h.in == how::closed)
+            close(0);
+        else if (h.in == how::endless)
+            dup2(in[0], 0);
+        if (h.out == how::full)
+            dup2(open("/dev/full", O_WRONLY), 1);
+        else if (h.out == how::shut)
+            close(1);
+        else
+            dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd = 3; fd < 64; ++fd)
+            close(fd);
+        signal(SIGPIPE, h.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        if (h.address_space) {
+            rlimit r{static_cast<rlim_t>(h.address_space), static_cast<rlim_t>(h.address_space)};
+            setrlimit(RLIMIT_AS, &r);
+        }
+        execv(path.c_str(), argv.data());
+        _exit(127);
+    }
+    close(err[1]);
+    if (out[1] >= 0)
+        close(out[1]);
+    if (in[0] >= 0)
+        close(in[0]);
+
+    outcome o;
+    drain(out[0], err[0], o);
+    int st;
+    while (waitpid(pid, &st, 0) < 0)
+        must(errno == EINTR, "waitpid");
+    if (in[1] >= 0)
+        close(in[1]);
+    if (WIFEXITED(st))
+        o.status = WEXITSTATUS(st);
+    else
+        o.signal = WTERMSIG(st);
+    return o;
+}

@@ -1,0 +1,22 @@
+// Runs a program as a child process with chosen standard streams and limits,
+// and collects what it wrote and how it ended.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct outcome {
+    int status = -1;  // exit status, or -1 when it ended by a signal
+    int signal = 0;   // the signal that ended it
+    std::string out, err;
+};
+
+struct how {
+    std::vector<std::string> args;
+    enum { none, empty, closed, endless } in = empty;
+    enum { pipe, closed_pipe, full, shut } out = pipe;
+    bool ignore_sigpipe = false;
+    long address_space = 0;  // RLIMIT_AS in bytes, 0 for no limit
+};
+
+outcome run(const std::string& path, const how& h = {});
