@@ -17,6 +17,9 @@ public:
     // false when the memory cannot be had.
     bool fit(size_t n) { return n <= cap || grow(n); }
 
+    // The bytes held now, room to spare included.
+    size_t size() const { return cap; }
+
     unsigned char* data() { return p; }
     const unsigned char* data() const { return p; }
 
