@@ -1,6 +1,6 @@
-// The word list in memory: the letters of every entry back to back in one
-// region, and for each entry the offset at which it starts, plus one more
-// offset for the end of the last.
+// The word list in memory: for each entry the offset at which its letters
+// start, plus one more offset for the end of the last, and then the letters
+// of every entry back to back, all in one region.
 #pragma once
 
 #include <cstddef>
@@ -12,17 +12,14 @@
 namespace liststream {
 
 struct list {
-    room letters;
-    room starts;  // uint32_t offsets into letters, size() + 1 of them
+    room mem;
+    const uint32_t* starts = nullptr;  // size() + 1 offsets into letters
+    const char* letters = nullptr;
     size_t n = 0;
 
     size_t size() const { return n; }
 
-    std::string_view operator[](size_t i) const
-    {
-        auto s = reinterpret_cast<const uint32_t*>(starts.data());
-        return {reinterpret_cast<const char*>(letters.data()) + s[i], s[i + 1] - s[i]};
-    }
+    std::string_view operator[](size_t i) const { return {letters + starts[i], starts[i + 1] - starts[i]}; }
 };
 
 }  // namespace liststream

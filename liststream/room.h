@@ -1,5 +1,6 @@
-// Where a list keeps its bytes: one contiguous region that grows as it is
-// filled. Everything about how that memory is got lives here.
+// Where a list keeps its bytes: one region of zeroed memory, taken in one
+// piece and backed by the kernel only as it is first written. How that
+// memory is got lives here and nowhere else.
 #pragma once
 
 #include <cstddef>
@@ -13,18 +14,18 @@ public:
     room& operator=(room&& o) noexcept;
     ~room();
 
-    // Makes room for at least n bytes in all, keeping what is there;
-    // false when the memory cannot be had.
-    bool fit(size_t n) { return n <= cap || grow(n); }
+    // Takes room for n bytes, dropping any held before; false when the
+    // memory cannot be had.
+    bool take(size_t n);
 
-    // The bytes held now, room to spare included.
+    // The bytes held, room to spare included.
     size_t size() const { return cap; }
 
     unsigned char* data() { return p; }
     const unsigned char* data() const { return p; }
 
 private:
-    bool grow(size_t n);
+    void drop();
 
     unsigned char* p = nullptr;
     size_t cap = 0;

@@ -117,6 +117,8 @@ TEST(Read, RefusesWhatIsWrong)
         {"no zero marker", def64 + value(""), "before its zero marker", 15},
         {"no element count", def64 + value(x("00")), "element count", 16},
         {"fewer entries than the count", def64 + value(x("00 03 05 'aahed' 00")), "before an entry's length", 24},
+        {"a count far beyond the bytes", def64 + value(x("00 F8 FF FF FF FF FF FF FF FF 05 'aahed'")),
+         "before an entry's length", 31},
         {"an entry cut short", def64 + value(x("00 02 05 'aahed' 07 'quib'")), "runs past the end", 23},
         {"bytes left after the last entry", def64 + value(x("00 01 05 'aahed' 00")), "left in the value", 23},
     };
