@@ -1,0 +1,92 @@
+// Times whole runs of several commands, taking them in turn run by run so
+// that drift in the machine's speed falls on all alike, and prints the
+// median wall time of each and the median ratio of the first to each other.
+//
+//     runs ROUNDS 'COMMAND A' 'COMMAND B' ...
+//
+// A command is split at spaces; its standard output goes to /dev/null.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+double once(const std::vector<std::string>& cmd)
+{
+    std::vector<char*> argv;
+    for (auto& a : cmd)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid;
+    if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "runs: cannot start %s\n", argv[0]);
+        std::exit(1);
+    }
+    int st;
+    waitpid(pid, &st, 0);
+    auto t1 = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&fa);
+    if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
+        std::fprintf(stderr, "runs: %s failed\n", argv[0]);
+        std::exit(1);
+    }
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: runs ROUNDS 'COMMAND A' 'COMMAND B' ...\n");
+        return 1;
+    }
+    int rounds = std::atoi(argv[1]);
+    std::vector<std::vector<std::string>> cmds;
+    for (int i = 2; i < argc; ++i) {
+        std::istringstream in(argv[i]);
+        std::vector<std::string> words;
+        for (std::string w; in >> w;)
+            words.push_back(w);
+        cmds.push_back(words);
+    }
+    for (auto& c : cmds)  // warm the page cache and the loader
+        for (int i = 0; i < 3; ++i)
+            once(c);
+
+    std::vector<std::vector<double>> ms(cmds.size()), ratio(cmds.size());
+    for (int r = 0; r < rounds; ++r) {
+        std::vector<double> t;
+        for (auto& c : cmds)
+            t.push_back(once(c));
+        for (size_t i = 0; i < cmds.size(); ++i) {
+            ms[i].push_back(t[i]);
+            ratio[i].push_back(t[0] / t[i]);
+        }
+    }
+    for (size_t i = 0; i < cmds.size(); ++i)
+        std::printf("%s\tmedian_ms %.3f\tratio %.3f\n", cmds[i][0].c_str(), median(ms[i]), median(ratio[i]));
+}
