@@ -239,6 +239,7 @@ struct reader {
 
 std::expected<list, failure> read(std::string_view s)
 {
+    warm(s);
     cursor c = over(s);
     reader r{c.p};
     try {

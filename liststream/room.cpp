@@ -56,4 +56,11 @@ bool room::take(size_t n)
     return true;
 }
 
+void warm(std::string_view bytes)
+{
+    auto a = reinterpret_cast<uintptr_t>(bytes.data());
+    uintptr_t page = a & ~uintptr_t{4095};
+    madvise(reinterpret_cast<void*>(page), a + bytes.size() - page, MADV_POPULATE_READ);
+}
+
 }  // namespace liststream
