@@ -46,6 +46,24 @@ TEST(Mkblock, WritesTheListWithTheEmptyEntryLast)
     }
 }
 
+TEST(Mkblock, WritesTheFiguresOfTheList)
+{
+    scratch s;
+    auto src = s.file("words.txt", "berry\napple\nelderberry\n");
+    auto out = run(MKBLOCK, {.args = {src, s.dir / "block.bin", s.dir / "figures.cmake"}});
+    ASSERT_EQ(out.status, 0) << out.err;
+    std::vector<std::string_view> want{"berry", "apple", "elderberry", ""};
+    EXPECT_EQ(slurp(s.dir / "figures.cmake"),
+              "# Figures of " + src.string() + ", written by mkblock.\n"
+              "set(entries 4)\nset(words 3)\nset(letters 20)\nset(shortest 5)\nset(longest 10)\n"
+              "set(block " + std::to_string(liststream::write(want).size()) + ")\n"
+              "set(first berry)\nset(last elderberry)\nset(bits 2.0)\n");
+
+    out = run(MKBLOCK, {.args = {src, s.dir / "block.bin", s.dir / "none" / "figures.cmake"}});
+    EXPECT_NE(out.status, 0);
+    EXPECT_NE(out.err.find("figures.cmake: cannot be written"), std::string::npos) << out.err;
+}
+
 TEST(Mkblock, RefusesABadListNamingFileAndLine)
 {
     struct {
@@ -65,10 +83,11 @@ TEST(Mkblock, RefusesABadListNamingFileAndLine)
     scratch s;
     for (auto& c : cases) {
         auto src = s.file("bad.txt", c.text);
-        auto out = run(MKBLOCK, {.args = {src, s.dir / "block.bin"}});
+        auto out = run(MKBLOCK, {.args = {src, s.dir / "block.bin", s.dir / "figures.cmake"}});
         EXPECT_NE(out.status, 0) << c.text;
         EXPECT_NE(out.err.find(src.string() + c.said), std::string::npos) << out.err;
         EXPECT_FALSE(fs::exists(s.dir / "block.bin")) << c.text;
+        EXPECT_FALSE(fs::exists(s.dir / "figures.cmake")) << c.text;
     }
 }
 

@@ -1,9 +1,12 @@
 // The build step: checks a plain list of words, one a line, and writes it as
 // the list stream that becomes the built-in block, with the empty entry last.
+// With a third file it also writes the list's figures there, as CMake code
+// that the manual page is made from.
 //
-//     mkblock words.txt block.bin
+//     mkblock words.txt block.bin [figures.cmake]
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -53,8 +56,8 @@ int fail(const std::string& why)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-        return fail("usage: mkblock words.txt block.bin");
+    if (argc != 3 && argc != 4)
+        return fail("usage: mkblock words.txt block.bin [figures.cmake]");
     std::string src = argv[1], dst = argv[2];
 
     std::ifstream in(src, std::ios::binary);
@@ -95,6 +98,22 @@ int main(int argc, char** argv)
     }
     if (std::rename(tmp.c_str(), dst.c_str()) != 0)
         return fail(dst + ": cannot be written");
+
+    if (argc == 4) {
+        std::string fig = argv[3];
+        std::FILE* f = std::fopen(fig.c_str(), "w");
+        if (!f)
+            return fail(fig + ": cannot be written");
+        std::fprintf(f,
+                     "# Figures of %s, written by mkblock.\n"
+                     "set(entries %zu)\nset(words %zu)\nset(letters %zu)\nset(shortest %zu)\nset(longest %zu)\n"
+                     "set(block %zu)\nset(first %.*s)\nset(last %.*s)\nset(bits %.1f)\n",
+                     src.c_str(), entries.size(), entries.size() - 1, letters, shortest, longest, block.size(),
+                     static_cast<int>(first.size()), first.data(), static_cast<int>(last.size()), last.data(),
+                     std::log2(static_cast<double>(entries.size())));
+        if (std::fclose(f) != 0)
+            return fail(fig + ": cannot be written");
+    }
 
     std::printf("word list: %zu entries (%zu words and the empty entry), %zu letters, words of %zu to %zu letters, "
                 "block of %zu bytes; first \"%.*s\", last \"%.*s\"\n",

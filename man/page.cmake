@@ -1,0 +1,38 @@
+# Makes the manual page word.1, and word.1.gz as Debian compresses it, from
+# word.1.in and the figures that mkblock wrote of the list word is built from.
+#
+#   cmake -Dfigures=F -Dlist=L -Dshipped=ON|OFF -Dversion=V -Dgzip=G -Dout=DIR -P page.cmake
+
+cmake_policy(VERSION 3.25)
+include(${figures})
+
+# 4085564 as 4,085,564.
+foreach(n entries words letters block)
+  while(${n} MATCHES "^([0-9]+)([0-9][0-9][0-9])(.*)$")
+    set(${n} "${CMAKE_MATCH_1},${CMAKE_MATCH_2}${CMAKE_MATCH_3}")
+  endwhile()
+endforeach()
+
+if(shipped)
+  set(source [[
+The words are made from \fI\%american\-english\-insane\fP of Debian's
+\fI\%wamerican\-insane\fP package, version 2020.12.07\-2, built from Kevin
+Atkinson's SCOWL word lists: the lines of that list that are entirely 5 to
+31 lowercase letters a to z, unique, in byte order.
+They are used under the permission notices of SCOWL and of the lists it
+draws on, which come with the source of
+.B word
+as \fI\%wordlist/COPYING\fP, and with its Debian package as
+\fI\%/usr/share/doc/word/copyright\fP.]])
+else()
+  string(REPLACE "\\" "\\e" list "${list}")
+  set(source "The words are those of \\fI\\%${list}\\fP, the list that
+.B word
+was built from; their source and licence are those of that list.")
+endif()
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/word.1.in ${out}/word.1 @ONLY)
+execute_process(COMMAND ${gzip} -9n -c ${out}/word.1 OUTPUT_FILE ${out}/word.1.gz RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "gzip could not compress ${out}/word.1")
+endif()
