@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <iterator>
@@ -104,8 +105,10 @@ TEST(Word, RunsChooseIndependently)
         ASSERT_EQ(o.status, 0);
         seen.insert(o.out);
     }
-    // Two alike in 200 runs would happen about one time in twenty.
-    EXPECT_GE(seen.size(), static_cast<size_t>(runs - 2));
+    // The distinct words that runs draws from n entries give on average,
+    // less a margin that chance stays within: all but two for a large list.
+    double n = static_cast<double>(words().size()), e = n * (1 - std::pow(1 - 1 / n, runs)), c = runs - e;
+    EXPECT_GE(static_cast<double>(seen.size()), e - 2 - 3 * std::sqrt(std::min(e, c)));
 }
 
 TEST(Word, EndsBySigpipeOnAClosedPipe)
@@ -145,7 +148,9 @@ TEST(Word, RunsOutOfMemoryCleanly)
             done = true;
         }
     }
-    EXPECT_TRUE(failed) << "no limit made the list too big to build";
+    if (words().size() > 10000) {  // a small list fits wherever exec does
+        EXPECT_TRUE(failed) << "no limit made the list too big to build";
+    }
     EXPECT_TRUE(done) << "no limit was enough to build the list";
 }
 
