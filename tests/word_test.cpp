@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <span>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "run.h"
 
@@ -28,16 +33,16 @@ const std::unordered_set<std::string>& words()
     return w;
 }
 
-// The executable's file, read as ELF.
+// A file read as ELF: the executable by default, or an object file.
 struct elf {
-    std::string bytes;
+    std::string path, bytes;
 
-    elf()
+    explicit elf(std::string p = WORD) : path(std::move(p))
     {
-        std::ifstream in(WORD, std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (bytes.size() < sizeof(Elf64_Ehdr))
-            throw std::runtime_error("not an executable: " WORD);
+        if (bytes.size() < sizeof(Elf64_Ehdr) || bytes.compare(0, SELFMAG, ELFMAG) != 0)
+            throw std::runtime_error("not an ELF file: " + path);
     }
 
     const Elf64_Ehdr& head() const { return *reinterpret_cast<const Elf64_Ehdr*>(bytes.data()); }
@@ -45,6 +50,57 @@ struct elf {
     std::span<const Elf64_Phdr> segments() const
     {
         return {reinterpret_cast<const Elf64_Phdr*>(bytes.data() + head().e_phoff), head().e_phnum};
+    }
+
+    std::span<const Elf64_Shdr> sections() const
+    {
+        return {reinterpret_cast<const Elf64_Shdr*>(bytes.data() + head().e_shoff), head().e_shnum};
+    }
+
+    // The segment of the given type, or null.
+    const Elf64_Phdr* segment(uint32_t type) const
+    {
+        for (auto& ph : segments())
+            if (ph.p_type == type)
+                return &ph;
+        return nullptr;
+    }
+
+    // The entries of the dynamic segment up to DT_NULL; none without one.
+    std::vector<Elf64_Dyn> dynamic() const
+    {
+        std::vector<Elf64_Dyn> v;
+        if (auto ph = segment(PT_DYNAMIC))
+            for (auto d = reinterpret_cast<const Elf64_Dyn*>(bytes.data() + ph->p_offset); d->d_tag != DT_NULL; ++d)
+                v.push_back(*d);
+        return v;
+    }
+
+    // The value of a dynamic entry, or 0 where there is none.
+    uint64_t dynamic(int64_t tag) const
+    {
+        for (auto& d : dynamic())
+            if (d.d_tag == tag)
+                return d.d_un.d_val;
+        return 0;
+    }
+
+    // The names of the symbols in the symbol table that are undefined here,
+    // that is, that this file calls or uses from another.
+    std::set<std::string> undefined() const
+    {
+        std::set<std::string> names;
+        for (auto& sh : sections()) {
+            if (sh.sh_type != SHT_SYMTAB)
+                continue;
+            const char* strings = bytes.data() + sections()[sh.sh_link].sh_offset;
+            std::span<const Elf64_Sym> syms{reinterpret_cast<const Elf64_Sym*>(bytes.data() + sh.sh_offset),
+                                            sh.sh_size / sizeof(Elf64_Sym)};
+            for (auto& sym : syms)
+                if (sym.st_shndx == SHN_UNDEF && sym.st_name)
+                    names.insert(strings + sym.st_name);
+        }
+        return names;
     }
 
     // The bytes of address space that its loaded segments take.
@@ -57,6 +113,18 @@ struct elf {
         return static_cast<long>(end);
     }
 };
+
+// The object files in a list of paths joined with ':'.
+std::vector<elf> objects(std::string_view list)
+{
+    std::vector<elf> v;
+    while (!list.empty()) {
+        size_t c = list.find(':');
+        v.emplace_back(std::string(list.substr(0, c)));
+        list.remove_prefix(c == list.npos ? list.size() : c + 1);
+    }
+    return v;
+}
 
 // A normal run: one entry of the list and a line feed, nothing else.
 void expect_one_word(const outcome& o)
@@ -155,17 +223,53 @@ TEST(Word, IsOneStaticExecutable)
     ASSERT_EQ(e.head().e_ident[EI_CLASS], ELFCLASS64);
     EXPECT_EQ(e.head().e_machine, EM_X86_64);
     EXPECT_EQ(e.head().e_type, ET_DYN) << "a static-pie executable is position independent";
-    bool dynamic = false;
-    for (auto& ph : e.segments()) {
-        EXPECT_NE(ph.p_type, static_cast<uint32_t>(PT_INTERP)) << "has a program interpreter";
-        if (ph.p_type != PT_DYNAMIC)
-            continue;
-        dynamic = true;
-        auto d = reinterpret_cast<const Elf64_Dyn*>(e.bytes.data() + ph.p_offset);
-        for (; d->d_tag != DT_NULL; ++d)
-            EXPECT_NE(d->d_tag, DT_NEEDED) << "needs a shared library";
-    }
-    EXPECT_TRUE(dynamic) << "a static-pie executable relocates itself";
+    EXPECT_EQ(e.segment(PT_INTERP), nullptr) << "has a program interpreter";
+    EXPECT_NE(e.segment(PT_DYNAMIC), nullptr) << "a static-pie executable relocates itself";
+    for (auto& d : e.dynamic())
+        EXPECT_NE(d.d_tag, DT_NEEDED) << "needs a shared library";
+}
+
+TEST(Word, IsLinkedHardened)
+{
+    elf e;
+    // Full RELRO: every relocation is done at start (BIND_NOW), and then the
+    // segment that held them, the GOT included, is made read-only.
+    EXPECT_NE(e.segment(PT_GNU_RELRO), nullptr) << "no RELRO segment";
+    EXPECT_TRUE((e.dynamic(DT_FLAGS) & DF_BIND_NOW) || (e.dynamic(DT_FLAGS_1) & DF_1_NOW)) << "not bound at start";
+    EXPECT_EQ(e.dynamic(DT_TEXTREL), 0u) << "relocates its code";
+    // A stack that cannot be executed, and nothing both writable and executable.
+    auto stack = e.segment(PT_GNU_STACK);
+    ASSERT_NE(stack, nullptr) << "no GNU_STACK segment: the stack would be executable";
+    EXPECT_FALSE(stack->p_flags & PF_X) << "executable stack";
+    for (auto& ph : e.segments())
+        EXPECT_FALSE((ph.p_flags & PF_W) && (ph.p_flags & PF_X)) << "a writable and executable segment";
+}
+
+TEST(Word, ItsCodeIsCompiledHardened)
+{
+    // A static executable holds all of libc's own checked functions, whatever
+    // the program calls, so the evidence is read from the objects that the
+    // command is linked from. Debian's gcc adds no stack protector of its own
+    // accord: a call of the guard shows -fstack-protector-strong was given.
+    // main.cpp has local arrays, so it must call the guard.
+    std::map<std::string, bool> guarded;
+    for (auto& o : objects(WORD_OBJECTS ":" LISTSTREAM_OBJECTS))
+        if (o.path.ends_with(".cpp.o"))
+            guarded[std::filesystem::path(o.path).filename()] = o.undefined().count("__stack_chk_fail");
+    ASSERT_TRUE(guarded.count("main.cpp.o")) << WORD_OBJECTS;
+    ASSERT_TRUE(guarded.count("read.cpp.o")) << LISTSTREAM_OBJECTS;
+    EXPECT_TRUE(guarded["main.cpp.o"]) << "main.cpp is built without a stack protector";
+    EXPECT_TRUE(guarded["read.cpp.o"]) << "the reader is built without a stack protector";
+
+    // _FORTIFY_SOURCE turns a call into its checked __*_chk form only where
+    // the size of the destination is known when compiled, and neither the
+    // command nor the reader makes such a call: their copies go into memory
+    // that room allocates. So a probe built with the same options must show
+    // that they turn the checks on with this compiler and C library.
+    auto probe = objects(FORTIFY_PROBE);
+    ASSERT_EQ(probe.size(), 1u);
+    EXPECT_TRUE(probe[0].undefined().count("__memcpy_chk")) << "_FORTIFY_SOURCE is not in effect";
+    EXPECT_TRUE(probe[0].undefined().count("__stack_chk_fail")) << "no stack protector in the probe";
 }
 
 }  // namespace
