@@ -1,9 +1,12 @@
 // The command as a process: what it writes, how it ends, and what it ignores.
 
 #include <elf.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +14,9 @@
 #include <map>
 #include <set>
 #include <span>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -126,6 +131,21 @@ std::vector<elf> objects(std::string_view list)
     return v;
 }
 
+// The full path of a program found on PATH, or "" where there is none.
+std::string on_path(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    for (std::string_view rest = path ? path : ""; !rest.empty();) {
+        size_t c = rest.find(':');
+        std::string dir(rest.substr(0, c));
+        rest.remove_prefix(c == rest.npos ? rest.size() : c + 1);
+        std::string p = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(p.c_str(), X_OK) == 0)
+            return p;
+    }
+    return "";
+}
+
 // A normal run: one entry of the list and a line feed, nothing else.
 void expect_one_word(const outcome& o)
 {
@@ -215,6 +235,104 @@ TEST(Word, RunsOutOfMemoryCleanly)
     }
     EXPECT_TRUE(failed) << "no limit made the list too big to build";
     EXPECT_TRUE(done) << "no limit was enough to build the list";
+}
+
+TEST(Word, ManyRunsAtOnceChooseIndependently)
+{
+    // Two runs at a time, each from its own thread, until there are `runs`.
+    const int runs = 2000;
+    std::vector<outcome> done(runs);
+    auto share = [&](int from) {
+        for (int i = from; i < runs; i += 2)
+            done[static_cast<size_t>(i)] = run(WORD);
+    };
+    std::thread other(share, 1);
+    share(0);
+    other.join();
+
+    std::set<std::string> seen;
+    for (auto& o : done) {
+        expect_one_word(o);
+        ASSERT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
+        seen.insert(o.out);
+    }
+    // 2000 draws from 419,507 entries give about 4.8 pairs alike; more than 20
+    // would happen about one time in 27 million. Runs that shared their random
+    // bits would give hundreds.
+    EXPECT_GE(seen.size(), static_cast<size_t>(runs - 20)) << "too many runs chose alike";
+}
+
+// The baseline x86-64 processor: no SSE3 or later, no POPCNT, no AVX.
+const std::vector<std::string> baseline = {"-cpu", "qemu64,-sse3,-ssse3,-sse4.1,-sse4.2,-popcnt,-avx,-avx2"};
+
+TEST(Word, RunsOnABaselineProcessor)
+{
+    std::string qemu = on_path("qemu-x86_64");
+    if (qemu.empty())
+        GTEST_SKIP() << "qemu-x86_64 is not installed (Debian's qemu-user has it)";
+    // The same processor refuses an instruction that it lacks, so that a
+    // word printed there shows the command did without them.
+    auto args = baseline;
+    args.push_back(POPCNT_PROBE);
+    auto probe = run(qemu, {.args = args});
+    EXPECT_EQ(probe.signal, SIGILL) << "POPCNT ran on the baseline processor: status " << probe.status << ", " << probe.out;
+
+    args.back() = WORD;
+    for (int i = 0; i < 5; ++i)
+        expect_one_word(run(qemu, {.args = args}));
+}
+
+// What memcheck wrote about a run: every error context, as its lines.
+std::vector<std::string> memcheck_errors(const std::string& log)
+{
+    std::vector<std::string> errors;
+    std::string current;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        size_t e = line.find("== ");
+        std::string text = line.rfind("==", 0) == 0 && e != line.npos ? line.substr(e + 3) : line;
+        if (text.empty() || text.starts_with("HEAP SUMMARY") || text.starts_with("ERROR SUMMARY")) {
+            if (current.find("   at 0x") != current.npos)
+                errors.push_back(current);
+            current.clear();
+        } else {
+            current += text + "\n";
+        }
+    }
+    return errors;
+}
+
+TEST(Word, ReadsAndWritesNoMemoryItShouldNotUnderMemcheck)
+{
+    std::string valgrind = on_path("valgrind");
+    if (valgrind.empty())
+        GTEST_SKIP() << "valgrind is not installed";
+
+    // The executable that ships. Linked static, its malloc is libc's own,
+    // which memcheck cannot follow: it sees accesses outside any mapping,
+    // and values used before they are set, but not a read past a heap block.
+    // Static glibc's start-up and exit code gives reports of the second kind
+    // that are memcheck's mistakes; any report from main down is ours.
+    auto o = run(valgrind, {.args = {"--tool=memcheck", WORD}});
+    std::string log = o.err;
+    ASSERT_NE(log.find("ERROR SUMMARY"), log.npos) << log;
+    o.err = "";
+    expect_one_word(o);
+    auto errors = memcheck_errors(log);
+    for (auto& e : errors) {
+        EXPECT_EQ(e.find("Invalid "), e.npos) << e;
+        EXPECT_EQ(e.find(": main ("), e.npos) << "from the command's own code:\n" << e;
+    }
+    std::printf("memcheck of %s: %zu reports, each checked to be neither an invalid access nor from main down\n", WORD,
+                errors.size());
+
+    // The same command linked dynamically, where memcheck replaces malloc and
+    // free and follows every heap block: no error of any kind, and no leak.
+    auto d = run(valgrind, {.args = {"--tool=memcheck", "--error-exitcode=99", "--leak-check=full",
+                                     "--errors-for-leak-kinds=definite,indirect", WORD_DYNAMIC}});
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(d.err.find("ERROR SUMMARY: 0 errors"), d.err.npos) << d.err;
+    EXPECT_TRUE(words().count(d.out.substr(0, d.out.size() - 1))) << d.out;
 }
 
 TEST(Word, IsOneStaticExecutable)
