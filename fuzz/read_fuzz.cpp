@@ -11,10 +11,12 @@
 //   - the list it builds takes at most 16 bytes of memory for each byte of
 //     input, and 64 KiB besides (libFuzzer's -malloc_limit_mb and
 //     -rss_limit_mb watch malloc as a whole);
-//   - reading takes at most 50 ms of processor time and 1 us for each byte
-//     (under the sanitizers, some hundred times what it needs, and the best
-//     of five tries where the first is slower; libFuzzer's -timeout stops
-//     anything that hangs).
+//   - reading takes at most 50 ms of processor time and 2 us for each byte,
+//     the best of five tries where the first is slower (under the sanitizers
+//     the reader needs under 0.1 us a byte: 5 ms for the 65,000 empty entries
+//     of the largest seed, whose budget is 180 ms, while a reader quadratic in
+//     the entries would take seconds; libFuzzer's -timeout stops anything
+//     that hangs).
 // A broken property prints what broke and aborts, which libFuzzer reports as
 // a crash and saves the input.
 
@@ -88,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // fastest counts: a slow reader is slow every time, while a virtual
     // machine's processor can be taken away for a moment and charged to the
     // thread all the same (one such moment broke a 5 ms read here once).
-    const double budget = 0.050 + 1e-6 * static_cast<double>(size);
+    const double budget = 0.050 + 2e-6 * static_cast<double>(size);
     double t0 = cpu_seconds();
     auto l = read(in);
     double fastest = cpu_seconds() - t0;

@@ -1,15 +1,18 @@
 // Writes the fuzzer's seed corpus with the project's own writer: valid
-// streams of a few words, the empty list, and texts and counts at the lengths
-// where the encoding or the reader changes its way.
+// streams of a few words, the empty list, texts and counts at the lengths
+// where the encoding or the reader changes its way, and large streams of many
+// small parts.
 //
 //     write_seeds DIR
 
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "liststream/prim.h"
 #include "liststream/write.h"
 
 namespace {
@@ -23,13 +26,17 @@ std::string text(size_t n, size_t salt)
     return s;
 }
 
-bool put(const std::string& dir, const std::string& name, const std::vector<std::string>& words)
+bool put_bytes(const std::string& dir, const std::string& name, const std::string& s)
 {
-    std::vector<std::string_view> v(words.begin(), words.end());
-    std::string s = liststream::write(v);
     std::ofstream out(dir + "/" + name, std::ios::binary | std::ios::trunc);
     out.write(s.data(), static_cast<std::streamsize>(s.size()));
     return static_cast<bool>(out.flush());
+}
+
+bool put(const std::string& dir, const std::string& name, const std::vector<std::string>& words)
+{
+    std::vector<std::string_view> v(words.begin(), words.end());
+    return put_bytes(dir, name, liststream::write(v));
 }
 
 }  // namespace
@@ -59,6 +66,26 @@ int main(int argc, char** argv)
             words.push_back(text(5 + i % 27, i));
         ok &= put(dir, "count-" + std::to_string(count), words);
     }
+    // Large inputs of many small parts, where a reader that is slower than
+    // linear would show it on the first run: 65,000 empty entries, 20,000 of
+    // one letter, and 4000 definitions of other types ahead of the stream.
+    ok &= put(dir, "many-empty-entries", std::vector<std::string>(65000));
+    std::vector<std::string> letters;
+    for (size_t i = 0; i < 20000; ++i)
+        letters.push_back(text(1, i));
+    ok &= put(dir, "many-one-letter-entries", letters);
+    std::string defs;
+    for (int64_t t = 65; t < 65 + 4000; ++t) {
+        std::string body;
+        liststream::put_signed(body, -t);
+        body += std::string("\x02\x01\x02", 3);  // a list; its common part; the type number
+        liststream::put_signed(body, t);
+        body += std::string("\x00\x01\x0c\x00\x00", 5);  // a list of texts
+        liststream::put_unsigned(defs, body.size());
+        defs += body;
+    }
+    std::vector<std::string_view> few{"aahed", "quibble", ""};
+    ok &= put_bytes(dir, "many-definitions", defs + liststream::write(few));
     if (!ok) {
         std::fprintf(stderr, "write_seeds: cannot write into %s\n", dir.c_str());
         return 1;
