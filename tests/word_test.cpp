@@ -384,6 +384,8 @@ TEST(Word, ItsCodeIsCompiledHardened)
     // command nor the reader makes such a call: their copies go into memory
     // that room allocates. So a probe built with the same options must show
     // that they turn the checks on with this compiler and C library.
+    if (!FORTIFIED)
+        GTEST_SKIP() << "a Debug build does not optimize, and so is not fortified";
     auto probe = objects(FORTIFY_PROBE);
     ASSERT_EQ(probe.size(), 1u);
     EXPECT_TRUE(probe[0].undefined().count("__memcpy_chk")) << "_FORTIFY_SOURCE is not in effect";
