@@ -3,7 +3,10 @@
 // where the encoding or the reader changes its way, and large streams of many
 // small parts.
 //
-//     write_seeds DIR
+//     write_seeds DIR LARGE
+//
+// The large ones go into LARGE: the fuzzer reads each of them once, since
+// mutating inputs of 40 to 65 KB of small parts would slow it fivefold.
 
 #include <cstdint>
 #include <cstdio>
@@ -43,11 +46,11 @@ bool put(const std::string& dir, const std::string& name, const std::vector<std:
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: write_seeds DIR\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: write_seeds DIR LARGE\n");
         return 1;
     }
-    std::string dir = argv[1];
+    std::string dir = argv[1], large = argv[2];
     bool ok = put(dir, "empty-list", {});
     ok &= put(dir, "empty-entry", {""});
     ok &= put(dir, "few-words", {"aahed", "quibble", ""});
@@ -69,11 +72,11 @@ int main(int argc, char** argv)
     // Large inputs of many small parts, where a reader that is slower than
     // linear would show it on the first run: 65,000 empty entries, 20,000 of
     // one letter, and 4000 definitions of other types ahead of the stream.
-    ok &= put(dir, "many-empty-entries", std::vector<std::string>(65000));
+    ok &= put(large, "many-empty-entries", std::vector<std::string>(65000));
     std::vector<std::string> letters;
     for (size_t i = 0; i < 20000; ++i)
         letters.push_back(text(1, i));
-    ok &= put(dir, "many-one-letter-entries", letters);
+    ok &= put(large, "many-one-letter-entries", letters);
     std::string defs;
     for (int64_t t = 65; t < 65 + 4000; ++t) {
         std::string body;
@@ -85,9 +88,9 @@ int main(int argc, char** argv)
         defs += body;
     }
     std::vector<std::string_view> few{"aahed", "quibble", ""};
-    ok &= put_bytes(dir, "many-definitions", defs + liststream::write(few));
+    ok &= put_bytes(large, "many-definitions", defs + liststream::write(few));
     if (!ok) {
-        std::fprintf(stderr, "write_seeds: cannot write into %s\n", dir.c_str());
+        std::fprintf(stderr, "write_seeds: cannot write into %s or %s\n", dir.c_str(), large.c_str());
         return 1;
     }
     return 0;
