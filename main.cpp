@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "liststream/read.h"
+#include "pick.h"
 #include "wordlist/block.h"
 
 namespace {
@@ -62,7 +63,7 @@ bool draw(uint64_t& r)
         if (n > 0)
             got += static_cast<size_t>(n);
     }
-    r &= ~(uint64_t{1} << 63);
+    r = word::keep63(r);
     return true;
 }
 
@@ -85,7 +86,7 @@ int main()
         return fail("no random bytes to be had: ", std::strerror(errno));
     if (list->size() == 0)
         return fail("the built-in word list is empty");
-    if (!put(STDOUT_FILENO, {(*list)[r % list->size()]}))
+    if (!put(STDOUT_FILENO, {(*list)[word::pick(r, list->size())]}))
         return fail("cannot write the word: ", std::strerror(errno));
     return 0;
 }

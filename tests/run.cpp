@@ -87,6 +87,8 @@ outcome run(const std::string& path, const how& h)
         for (int fd = 3; fd < 64; ++fd)
             close(fd);
         signal(SIGPIPE, h.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        rlimit no_core{0, 0};  // a child that dies of a signal leaves no core file behind
+        setrlimit(RLIMIT_CORE, &no_core);
         if (h.address_space) {
             rlimit r{static_cast<rlim_t>(h.address_space), static_cast<rlim_t>(h.address_space)};
             setrlimit(RLIMIT_AS, &r);

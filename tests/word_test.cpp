@@ -1,17 +1,27 @@
 // The command as a process: what it writes, how it ends, and what it ignores.
 
 #include <elf.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <span>
+#include <sstream>
 #include <stdexcept>
+#include <thread>
+#include <string_view>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "run.h"
 
@@ -29,16 +39,16 @@ const std::unordered_set<std::string>& words()
     return w;
 }
 
-// The executable's file, read as ELF.
+// A file read as ELF: the executable by default, or an object file.
 struct elf {
-    std::string bytes;
+    std::string path, bytes;
 
-    elf()
+    explicit elf(std::string p = WORD) : path(std::move(p))
     {
-        std::ifstream in(WORD, std::ios::binary);
+        std::ifstream in(path, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        if (bytes.size() < sizeof(Elf64_Ehdr))
-            throw std::runtime_error("not an executable: " WORD);
+        if (bytes.size() < sizeof(Elf64_Ehdr) || bytes.compare(0, SELFMAG, ELFMAG) != 0)
+            throw std::runtime_error("not an ELF file: " + path);
     }
 
     const Elf64_Ehdr& head() const { return *reinterpret_cast<const Elf64_Ehdr*>(bytes.data()); }
@@ -46,6 +56,57 @@ struct elf {
     std::span<const Elf64_Phdr> segments() const
     {
         return {reinterpret_cast<const Elf64_Phdr*>(bytes.data() + head().e_phoff), head().e_phnum};
+    }
+
+    std::span<const Elf64_Shdr> sections() const
+    {
+        return {reinterpret_cast<const Elf64_Shdr*>(bytes.data() + head().e_shoff), head().e_shnum};
+    }
+
+    // The segment of the given type, or null.
+    const Elf64_Phdr* segment(uint32_t type) const
+    {
+        for (auto& ph : segments())
+            if (ph.p_type == type)
+                return &ph;
+        return nullptr;
+    }
+
+    // The entries of the dynamic segment up to DT_NULL; none without one.
+    std::vector<Elf64_Dyn> dynamic() const
+    {
+        std::vector<Elf64_Dyn> v;
+        if (auto ph = segment(PT_DYNAMIC))
+            for (auto d = reinterpret_cast<const Elf64_Dyn*>(bytes.data() + ph->p_offset); d->d_tag != DT_NULL; ++d)
+                v.push_back(*d);
+        return v;
+    }
+
+    // The value of a dynamic entry, or 0 where there is none.
+    uint64_t dynamic(int64_t tag) const
+    {
+        for (auto& d : dynamic())
+            if (d.d_tag == tag)
+                return d.d_un.d_val;
+        return 0;
+    }
+
+    // The names of the symbols in the symbol table that are undefined here,
+    // that is, that this file calls or uses from another.
+    std::set<std::string> undefined() const
+    {
+        std::set<std::string> names;
+        for (auto& sh : sections()) {
+            if (sh.sh_type != SHT_SYMTAB)
+                continue;
+            const char* strings = bytes.data() + sections()[sh.sh_link].sh_offset;
+            std::span<const Elf64_Sym> syms{reinterpret_cast<const Elf64_Sym*>(bytes.data() + sh.sh_offset),
+                                            sh.sh_size / sizeof(Elf64_Sym)};
+            for (auto& sym : syms)
+                if (sym.st_shndx == SHN_UNDEF && sym.st_name)
+                    names.insert(strings + sym.st_name);
+        }
+        return names;
     }
 
     // The bytes of address space that its loaded segments take.
@@ -58,6 +119,33 @@ struct elf {
         return static_cast<long>(end);
     }
 };
+
+// The object files in a list of paths joined with ':'.
+std::vector<elf> objects(std::string_view list)
+{
+    std::vector<elf> v;
+    while (!list.empty()) {
+        size_t c = list.find(':');
+        v.emplace_back(std::string(list.substr(0, c)));
+        list.remove_prefix(c == list.npos ? list.size() : c + 1);
+    }
+    return v;
+}
+
+// The full path of a program found on PATH, or "" where there is none.
+std::string on_path(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    for (std::string_view rest = path ? path : ""; !rest.empty();) {
+        size_t c = rest.find(':');
+        std::string dir(rest.substr(0, c));
+        rest.remove_prefix(c == rest.npos ? rest.size() : c + 1);
+        std::string p = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(p.c_str(), X_OK) == 0)
+            return p;
+    }
+    return "";
+}
 
 // A normal run: one entry of the list and a line feed, nothing else.
 void expect_one_word(const outcome& o)
@@ -154,23 +242,159 @@ TEST(Word, RunsOutOfMemoryCleanly)
     EXPECT_TRUE(done) << "no limit was enough to build the list";
 }
 
+TEST(Word, ManyRunsAtOnceChooseIndependently)
+{
+    // Two runs at a time, each from its own thread, until there are `runs`.
+    const int runs = 2000;
+    std::vector<outcome> done(runs);
+    auto share = [&](int from) {
+        for (int i = from; i < runs; i += 2)
+            done[static_cast<size_t>(i)] = run(WORD);
+    };
+    std::thread other(share, 1);
+    share(0);
+    other.join();
+
+    std::set<std::string> seen;
+    for (auto& o : done) {
+        expect_one_word(o);
+        ASSERT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
+        seen.insert(o.out);
+    }
+    // 2000 draws from 419,507 entries give about 4.8 pairs alike; more than 20
+    // would happen about one time in 27 million. Runs that shared their random
+    // bits would give hundreds.
+    EXPECT_GE(seen.size(), static_cast<size_t>(runs - 20)) << "too many runs chose alike";
+}
+
+// The baseline x86-64 processor: no SSE3 or later, no POPCNT, no AVX.
+const std::vector<std::string> baseline = {"-cpu", "qemu64,-sse3,-ssse3,-sse4.1,-sse4.2,-popcnt,-avx,-avx2"};
+
+TEST(Word, RunsOnABaselineProcessor)
+{
+    std::string qemu = on_path("qemu-x86_64");
+    if (qemu.empty())
+        GTEST_SKIP() << "qemu-x86_64 is not installed (Debian's qemu-user has it)";
+    // The same processor refuses an instruction that it lacks, so that a
+    // word printed there shows the command did without them.
+    auto args = baseline;
+    args.push_back(POPCNT_PROBE);
+    auto probe = run(qemu, {.args = args});
+    EXPECT_EQ(probe.signal, SIGILL) << "POPCNT ran on the baseline processor: status " << probe.status << ", " << probe.out;
+
+    args.back() = WORD;
+    for (int i = 0; i < 5; ++i)
+        expect_one_word(run(qemu, {.args = args}));
+}
+
+// What memcheck wrote about a run: every error context, as its lines.
+std::vector<std::string> memcheck_errors(const std::string& log)
+{
+    std::vector<std::string> errors;
+    std::string current;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        size_t e = line.find("== ");
+        std::string text = line.rfind("==", 0) == 0 && e != line.npos ? line.substr(e + 3) : line;
+        if (text.empty() || text.starts_with("HEAP SUMMARY") || text.starts_with("ERROR SUMMARY")) {
+            if (current.find("   at 0x") != current.npos)
+                errors.push_back(current);
+            current.clear();
+        } else {
+            current += text + "\n";
+        }
+    }
+    return errors;
+}
+
+TEST(Word, ReadsAndWritesNoMemoryItShouldNotUnderMemcheck)
+{
+    std::string valgrind = on_path("valgrind");
+    if (valgrind.empty())
+        GTEST_SKIP() << "valgrind is not installed";
+
+    // The executable that ships. Linked static, its malloc is libc's own,
+    // which memcheck cannot follow: it sees accesses outside any mapping,
+    // and values used before they are set, but not a read past a heap block.
+    // Static glibc's start-up and exit code gives reports of the second kind
+    // that are memcheck's mistakes; any report from main down is ours.
+    auto o = run(valgrind, {.args = {"--tool=memcheck", WORD}});
+    std::string log = o.err;
+    ASSERT_NE(log.find("ERROR SUMMARY"), log.npos) << log;
+    o.err = "";
+    expect_one_word(o);
+    auto errors = memcheck_errors(log);
+    for (auto& e : errors) {
+        EXPECT_EQ(e.find("Invalid "), e.npos) << e;
+        EXPECT_EQ(e.find(": main ("), e.npos) << "from the command's own code:\n" << e;
+    }
+    std::printf("memcheck of %s: %zu reports, each checked to be neither an invalid access nor from main down\n", WORD,
+                errors.size());
+
+    // The same command linked dynamically, where memcheck replaces malloc and
+    // free and follows every heap block: no error of any kind, and no leak.
+    auto d = run(valgrind, {.args = {"--tool=memcheck", "--error-exitcode=99", "--leak-check=full",
+                                     "--errors-for-leak-kinds=definite,indirect", WORD_DYNAMIC}});
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(d.err.find("ERROR SUMMARY: 0 errors"), d.err.npos) << d.err;
+    EXPECT_TRUE(words().count(d.out.substr(0, d.out.size() - 1))) << d.out;
+}
+
 TEST(Word, IsOneStaticExecutable)
 {
     elf e;
     ASSERT_EQ(e.head().e_ident[EI_CLASS], ELFCLASS64);
     EXPECT_EQ(e.head().e_machine, EM_X86_64);
     EXPECT_EQ(e.head().e_type, ET_DYN) << "a static-pie executable is position independent";
-    bool dynamic = false;
-    for (auto& ph : e.segments()) {
-        EXPECT_NE(ph.p_type, static_cast<uint32_t>(PT_INTERP)) << "has a program interpreter";
-        if (ph.p_type != PT_DYNAMIC)
-            continue;
-        dynamic = true;
-        auto d = reinterpret_cast<const Elf64_Dyn*>(e.bytes.data() + ph.p_offset);
-        for (; d->d_tag != DT_NULL; ++d)
-            EXPECT_NE(d->d_tag, DT_NEEDED) << "needs a shared library";
-    }
-    EXPECT_TRUE(dynamic) << "a static-pie executable relocates itself";
+    EXPECT_EQ(e.segment(PT_INTERP), nullptr) << "has a program interpreter";
+    EXPECT_NE(e.segment(PT_DYNAMIC), nullptr) << "a static-pie executable relocates itself";
+    for (auto& d : e.dynamic())
+        EXPECT_NE(d.d_tag, DT_NEEDED) << "needs a shared library";
+}
+
+TEST(Word, IsLinkedHardened)
+{
+    elf e;
+    // Full RELRO: every relocation is done at start (BIND_NOW), and then the
+    // segment that held them, the GOT included, is made read-only.
+    EXPECT_NE(e.segment(PT_GNU_RELRO), nullptr) << "no RELRO segment";
+    EXPECT_TRUE((e.dynamic(DT_FLAGS) & DF_BIND_NOW) || (e.dynamic(DT_FLAGS_1) & DF_1_NOW)) << "not bound at start";
+    EXPECT_EQ(e.dynamic(DT_TEXTREL), 0u) << "relocates its code";
+    // A stack that cannot be executed, and nothing both writable and executable.
+    auto stack = e.segment(PT_GNU_STACK);
+    ASSERT_NE(stack, nullptr) << "no GNU_STACK segment: the stack would be executable";
+    EXPECT_FALSE(stack->p_flags & PF_X) << "executable stack";
+    for (auto& ph : e.segments())
+        EXPECT_FALSE((ph.p_flags & PF_W) && (ph.p_flags & PF_X)) << "a writable and executable segment";
+}
+
+TEST(Word, ItsCodeIsCompiledHardened)
+{
+    // A static executable holds all of libc's own checked functions, whatever
+    // the program calls, so the evidence is read from the objects that the
+    // command is linked from. Debian's gcc adds no stack protector of its own
+    // accord: a call of the guard shows -fstack-protector-strong was given.
+    // main.cpp has local arrays, so it must call the guard.
+    std::map<std::string, bool> guarded;
+    for (auto& o : objects(WORD_OBJECTS ":" LISTSTREAM_OBJECTS))
+        if (o.path.ends_with(".cpp.o"))
+            guarded[std::filesystem::path(o.path).filename()] = o.undefined().count("__stack_chk_fail");
+    ASSERT_TRUE(guarded.count("main.cpp.o")) << WORD_OBJECTS;
+    ASSERT_TRUE(guarded.count("read.cpp.o")) << LISTSTREAM_OBJECTS;
+    EXPECT_TRUE(guarded["main.cpp.o"]) << "main.cpp is built without a stack protector";
+    EXPECT_TRUE(guarded["read.cpp.o"]) << "the reader is built without a stack protector";
+
+    // _FORTIFY_SOURCE turns a call into its checked __*_chk form only where
+    // the size of the destination is known when compiled, and neither the
+    // command nor the reader makes such a call: their copies go into memory
+    // that room allocates. So a probe built with the same options must show
+    // that they turn the checks on with this compiler and C library.
+    if (!FORTIFIED)
+        GTEST_SKIP() << "a Debug build does not optimize, and so is not fortified";
+    auto probe = objects(FORTIFY_PROBE);
+    ASSERT_EQ(probe.size(), 1u);
+    EXPECT_TRUE(probe[0].undefined().count("__memcpy_chk")) << "_FORTIFY_SOURCE is not in effect";
+    EXPECT_TRUE(probe[0].undefined().count("__stack_chk_fail")) << "no stack protector in the probe";
 }
 
 }  // namespace
