@@ -110,14 +110,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    // The memory the list holds, room to spare included.
-    if (l->letters.size() + l->starts.size() > 16 * size + 65536)
+    // The memory the list holds, room to spare included, and its offsets
+    // and letters inside it.
+    auto m = l->mem.data();
+    size_t held = l->mem.size();
+    if (held > 16 * size + 65536)
         broken("the list takes far more memory than the input's size", size);
-    auto s = reinterpret_cast<const uint32_t*>(l->starts.data());
-    if (l->starts.size() < (l->size() + 1) * sizeof(uint32_t) || s[0] != 0)
+    auto s = l->starts;
+    auto letters = reinterpret_cast<const unsigned char*>(l->letters);
+    if (reinterpret_cast<const unsigned char*>(s) < m || reinterpret_cast<const unsigned char*>(s + l->size() + 1) > letters ||
+        s[0] != 0)
         broken("the list's offsets do not fit its room", size);
     for (size_t i = 0; i < l->size(); ++i)
-        if (s[i + 1] < s[i] || s[i + 1] > l->letters.size())
+        if (s[i + 1] < s[i] || letters + s[i + 1] > m + held)
             broken("an entry's offsets run backwards or out of the letters' room", size);
 
     // The announced count and the entries, straight from the value message.
