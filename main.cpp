@@ -71,8 +71,13 @@ bool draw(uint64_t& r)
 
 int main()
 {
-    // An ignored SIGPIPE is inherited across exec; a closed pipe must end us.
+    // An ignored or blocked SIGPIPE is inherited across exec; a closed pipe
+    // must end us all the same.
     std::signal(SIGPIPE, SIG_DFL);
+    sigset_t sig;
+    sigemptyset(&sig);
+    sigaddset(&sig, SIGPIPE);
+    sigprocmask(SIG_UNBLOCK, &sig, nullptr);
 
     auto list = liststream::read(wordlist::b());
     if (!list) {

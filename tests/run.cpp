@@ -86,7 +86,11 @@ outcome run(const std::string& path, const how& h)
         dup2(err[1], 2);
         for (int fd = 3; fd < 64; ++fd)
             close(fd);
-        signal(SIGPIPE, h.ignore_sigpipe ? SIG_IGN : SIG_DFL);
+        signal(SIGPIPE, h.sigpipe == how::ignored ? SIG_IGN : SIG_DFL);
+        sigset_t sig;
+        sigemptyset(&sig);
+        sigaddset(&sig, SIGPIPE);
+        sigprocmask(h.sigpipe == how::blocked ? SIG_BLOCK : SIG_UNBLOCK, &sig, nullptr);
         rlimit no_core{0, 0};  // a child that dies of a signal leaves no core file behind
         setrlimit(RLIMIT_CORE, &no_core);
         if (h.address_space) {

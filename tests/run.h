@@ -15,7 +15,7 @@ struct how {
     std::vector<std::string> args;
     enum { none, empty, closed, endless } in = empty;
     enum { pipe, closed_pipe, full, shut } out = pipe;
-    bool ignore_sigpipe = false;
+    enum { left, ignored, blocked } sigpipe = left;  // what the parent passes on
     long address_space = 0;  // RLIMIT_AS in bytes, 0 for no limit
 };
 

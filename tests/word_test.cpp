@@ -165,6 +165,7 @@ void expect_failure(const outcome& o, const std::string& said)
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(o.err.rfind("word: ", 0), 0u) << o.err;
     EXPECT_NE(o.err.find(said), std::string::npos) << o.err;
+    ASSERT_FALSE(o.err.empty());
     EXPECT_EQ(o.err.back(), '\n');
 }
 
@@ -201,9 +202,10 @@ TEST(Word, RunsChooseIndependently)
 
 TEST(Word, EndsBySigpipeOnAClosedPipe)
 {
-    for (bool ignored : {false, true}) {
-        auto o = run(WORD, {.out = how::closed_pipe, .ignore_sigpipe = ignored});
-        EXPECT_EQ(o.signal, SIGPIPE) << "parent ignores SIGPIPE: " << ignored << ", status " << o.status;
+    // Also when the parent ignored or blocked the signal, which exec passes on.
+    for (auto sigpipe : {how::left, how::ignored, how::blocked}) {
+        auto o = run(WORD, {.out = how::closed_pipe, .sigpipe = sigpipe});
+        EXPECT_EQ(o.signal, SIGPIPE) << "SIGPIPE case " << sigpipe << ", status " << o.status << ": " << o.err;
         EXPECT_EQ(o.err, "");
     }
 }
