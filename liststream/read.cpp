@@ -137,13 +137,14 @@ struct reader {
     // Reads a definition record; gives the element type of the list it defines.
     std::expected<int64_t, failure> definition(cursor& c)
     {
+        const unsigned char* at = c.p;
         auto k = field(c, -1, kind_last);
         if (!k)
             return std::unexpected(k.error());
         if (*k < 0)
-            return no("a definition defines nothing", c.p - 1);
+            return no("a definition defines nothing", at);
         if (*k != kind_list)
-            return no("a definition is not of a list, the only kind read here", c.p - 1);
+            return no("a definition is not of a list, the only kind read here", at);
         int64_t element = 0;
         for (int f = -1;;) {
             auto n = field(c, f, list_last);
@@ -162,11 +163,12 @@ struct reader {
                 element = *e;
             }
         }
+        at = c.p;
         auto end = field(c, kind_list, kind_last);
         if (!end)
             return std::unexpected(end.error());
         if (*end >= 0)
-            return no("a definition defines more than one kind", c.p - 1);
+            return no("a definition defines more than one kind", at);
         return element;
     }
 
@@ -210,11 +212,12 @@ struct reader {
             cursor body{c.p, c.p + *len};
             c.p = body.e;
 
+            const unsigned char* at = body.p;
             auto t = get_signed(body);
             if (!t)
-                return no(t.error(), "a message's body ends inside its type number", body.p);
+                return no(t.error(), "a message's body ends inside its type number", at);
             if (*t == 0)
-                return no("a message has type number 0", body.p - 1);
+                return no("a message has type number 0", at);
             if (*t > 0) {
                 auto d = types.find(static_cast<uint64_t>(*t));
                 if (d == types.end())

@@ -113,6 +113,8 @@ TEST(Read, RefusesWhatIsWrong)
         {"value of another type", def64 + x("04 FF 82 00 00"), "no definition", 12},
         {"a list of numbers", x("0B 7F 02 01 02 FF 80 00 01 04 00 00") + value(x("00 00")), "not a list of texts", 12},
         {"type number 0", x("01 00"), "type number 0", 1},
+        {"type number 0 in a longer form", x("09 F8 00 00 00 00 00 00 00 00"), "type number 0", 1},
+        {"a definition of nothing, in a longer form", x("03 7F FF 00") + value(x("00 00")), "defines nothing", 2},
         {"zero marker 01", def64 + value(x("01 00")), "zero marker", 15},
         {"no zero marker", def64 + value(""), "before its zero marker", 15},
         {"no element count", def64 + value(x("00")), "element count", 16},
