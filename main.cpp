@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <string_view>
 #include <unistd.h>
 
@@ -25,7 +26,9 @@ namespace {
 // Writes the parts and a line feed to fd, the rest again after a short write.
 bool put(int fd, std::initializer_list<std::string_view> parts)
 {
-    iovec v[8];
+    iovec v[5];
+    if (parts.size() >= std::size(v))
+        return false;
     int n = 0;
     for (auto s : parts)
         v[n++] = {const_cast<char*>(s.data()), s.size()};

@@ -32,5 +32,6 @@ int main(int argc, char** argv)
     }
     std::ofstream out(argv[argc - 1], std::ios::binary);
     out.write(s.data(), static_cast<std::streamsize>(s.size()));
-    return out.flush() ? 0 : 1;
+    out.close();
+    return out ? 0 : 1;
 }

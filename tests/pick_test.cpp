@@ -73,8 +73,8 @@ TEST(Pick, SpreadsDrawsEvenly)
         {7, 7, 700'000},
         {1000, 1000, 1'000'000},
         {419'507, 64, 1'000'000},  // the shipped list
-        // A body is under 2^33 bytes and every entry takes one, so n < 2^33.
-        {(uint64_t{1} << 33) - 1, 16, 1'000'000},
+        // A list's value holds at most 4 GiB and every entry takes a byte of it.
+        {uint64_t{1} << 32, 16, 1'000'000},
     };
     for (auto [n, buckets, draws] : cases)
         EXPECT_LT(chi_square(n, buckets, draws), threshold(buckets - 1)) << n << " entries in " << buckets << " buckets";

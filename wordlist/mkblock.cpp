@@ -90,14 +90,13 @@ int main(int argc, char** argv)
 
     std::string block = liststream::write(entries);
     std::string tmp = dst + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out.write(block.data(), static_cast<std::streamsize>(block.size()));
-        if (!out.flush())
-            return fail(tmp + ": cannot be written");
-    }
-    if (std::rename(tmp.c_str(), dst.c_str()) != 0)
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out.write(block.data(), static_cast<std::streamsize>(block.size()));
+    out.close();
+    if (!out || std::rename(tmp.c_str(), dst.c_str()) != 0) {
+        std::remove(tmp.c_str());
         return fail(dst + ": cannot be written");
+    }
 
     if (argc == 4) {
         std::string fig = argv[3];
