@@ -147,6 +147,16 @@ std::string on_path(const std::string& name)
     return "";
 }
 
+// The fewest distinct words that independent runs may give: the number
+// expected from the list, less a margin that chance stays within but one time
+// in millions. From the shipped list that is all but 3 of 200 runs, all but 19
+// of 2000 (about 4.8 alike are expected).
+double least_distinct(int runs)
+{
+    double n = static_cast<double>(words().size()), e = n * (1 - std::pow(1 - 1 / n, runs)), alike = runs - e;
+    return e - 2 - 6 * std::sqrt(std::min(e, alike));
+}
+
 // A normal run: one entry of the list and a line feed, nothing else.
 void expect_one_word(const outcome& o)
 {
@@ -194,10 +204,7 @@ TEST(Word, RunsChooseIndependently)
         ASSERT_EQ(o.status, 0);
         seen.insert(o.out);
     }
-    // The distinct words that runs draws from n entries give on average,
-    // less a margin that chance stays within: all but two for a large list.
-    double n = static_cast<double>(words().size()), e = n * (1 - std::pow(1 - 1 / n, runs)), c = runs - e;
-    EXPECT_GE(static_cast<double>(seen.size()), e - 2 - 3 * std::sqrt(std::min(e, c)));
+    EXPECT_GE(static_cast<double>(seen.size()), least_distinct(runs));
 }
 
 TEST(Word, EndsBySigpipeOnAClosedPipe)
@@ -263,10 +270,8 @@ TEST(Word, ManyRunsAtOnceChooseIndependently)
         ASSERT_EQ(std::count(o.out.begin(), o.out.end(), '\n'), 1) << o.out;
         seen.insert(o.out);
     }
-    // 2000 draws from 419,507 entries give about 4.8 pairs alike; more than 20
-    // would happen about one time in 27 million. Runs that shared their random
-    // bits would give hundreds.
-    EXPECT_GE(seen.size(), static_cast<size_t>(runs - 20)) << "too many runs chose alike";
+    // Runs that shared their random bits would give hundreds alike.
+    EXPECT_GE(static_cast<double>(seen.size()), least_distinct(runs)) << "too many runs chose alike";
 }
 
 // The baseline x86-64 processor: no SSE3 or later, no POPCNT, no AVX.
