@@ -7,14 +7,6 @@
 include(GNUInstallDirs)
 find_program(GZIP gzip REQUIRED)
 
-file(REAL_PATH ${WORDLIST} list)
-file(REAL_PATH ${CMAKE_SOURCE_DIR}/wordlist/words.txt ours)
-if(list STREQUAL ours)
-  set(shipped ON)
-else()
-  set(shipped OFF)
-endif()
-
 set(man ${CMAKE_BINARY_DIR}/man)
 add_custom_command(
   OUTPUT ${man}/word.1 ${man}/word.1.gz
@@ -31,11 +23,11 @@ add_dependencies(man block)
 # The words' licence, with a head that tells what it covers.
 file(READ ${CMAKE_SOURCE_DIR}/wordlist/COPYING notice)
 if(shipped)
-  set(covers "The words built into /usr/bin/word are made from american-english-insane
-of Debian's wamerican-insane package, version 2020.12.07-2: the lines of it that
-are entirely 5 to 31 lowercase letters a to z, unique, in byte order. They
-are used under the notices below, which are that package's copyright file
-as it came.")
+  set(covers "The words built into /usr/bin/word are the 360,336 lines of words_alpha.txt
+of the public-domain repository dwyl/english-words, at commit 7995690, that
+are entirely 5 to 31 lowercase letters a to z, in that file's order. The
+notice below tells where they come from and holds the repository's licence
+whole.")
 else()
   set(covers "The words built into /usr/bin/word are those of ${WORDLIST},
 not the list that word ships with; the notices below are those of the
@@ -75,9 +67,8 @@ data, names, games. It is one static executable and needs no library.")
 if(shipped)
   string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 .
-The words come from Debian's wamerican-insane package (SCOWL word lists by
-Kevin Atkinson) and are used under its permission notices, which
-/usr/share/doc/word/copyright holds.")
+The 360,336 words come from words_alpha.txt of the public-domain
+dwyl/english-words repository; /usr/share/doc/word/copyright tells more.")
 endif()
 include(CPack)
 

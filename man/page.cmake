@@ -15,12 +15,11 @@ endforeach()
 
 if(shipped)
   set(source [[
-The words are made from \fI\%american\-english\-insane\fP of Debian's
-\fI\%wamerican\-insane\fP package, version 2020.12.07\-2, built from Kevin
-Atkinson's SCOWL word lists: the lines of that list that are entirely 5 to
-31 lowercase letters a to z, unique, in byte order.
-They are used under the permission notices of SCOWL and of the lists it
-draws on, which come with the source of
+The words are the lines of \fI\%words_alpha.txt\fP of the public-domain
+repository \fI\%dwyl/english\-words\fP, at commit 7995690, that are
+entirely 5 to 31 lowercase letters a to z, in that file's order.
+The repository dedicates them to the public domain; its licence comes with
+the source of
 .B word
 as \fI\%wordlist/COPYING\fP, and with its Debian package as
 \fI\%/usr/share/doc/word/copyright\fP.]])

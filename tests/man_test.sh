@@ -27,7 +27,7 @@ check() {
     letters=$(grouped $(awk '{ s += length } END { print s }' "$words"))
     range=$(awk 'NR == 1 || length < lo { lo = length } length > hi { hi = length } END { print lo " to " hi }' "$words")
     size=$(grouped $(stat -c %s "$block"))
-    bits=$(awk -v e=$((n + 1)) 'BEGIN { printf "%.1f", log(e) / log(2) }')
+    bits=$(awk -v e=$((n + 1)) 'BEGIN { printf "%.2f", log(e) / log(2) }')
     for want in "has $entries entries: $(grouped "$n") words" "$letters letters in all" \
                 "each word $range lowercase" "from \"$(head -n1 "$words")\" to \"$(tail -n1 "$words")\"" \
                 "block of $size bytes" "about $bits bits" "one time in $entries;" "word $version" "SEE ALSO shuf(1)"; do
@@ -48,7 +48,7 @@ check() {
 check "$build/man/word.1" "$list" "$build/wordlist/block.bin"
 if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
     case $text in
-        *"wamerican-insane package, version 2020.12.07-2"*"wordlist/COPYING"*) ;;
+        *"dwyl/english-words, at commit 7995690"*"wordlist/COPYING"*) ;;
         *) fail "the page does not tell where the shipped words come from" ;;
     esac
 fi
@@ -60,7 +60,7 @@ printf 'berry\napple\nelderberry\n' > "$tmp/my list.txt"
     -Dgzip=gzip -Dout="$tmp" -P "$src/man/page.cmake" || fail "page.cmake failed"
 check "$tmp/word.1" "$tmp/my list.txt" "$tmp/block.bin"
 case $text in
-    *wamerican*) fail "a page of another list claims the shipped list's source" ;;
+    *dwyl*) fail "a page of another list claims the shipped list's source" ;;
     *"those of $tmp/my list.txt"*) ;;
     *) fail "a page of another list does not name it" ;;
 esac

@@ -53,7 +53,7 @@ deb)
     same "summary" "$(echo "$about" | head -n1)" "print one random English word"
     if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
         case $about in
-            *wamerican-insane*/usr/share/doc/word/copyright*) ;;
+            *dwyl/english-words*/usr/share/doc/word/copyright*) ;;
             *) fail "the description does not tell where the words come from: $about" ;;
         esac
     fi

@@ -106,7 +106,7 @@ int main(int argc, char** argv)
         std::fprintf(f,
                      "# Figures of %s, written by mkblock.\n"
                      "set(entries %zu)\nset(words %zu)\nset(letters %zu)\nset(shortest %zu)\nset(longest %zu)\n"
-                     "set(block %zu)\nset(first %.*s)\nset(last %.*s)\nset(bits %.1f)\n",
+                     "set(block %zu)\nset(first %.*s)\nset(last %.*s)\nset(bits %.2f)\n",
                      src.c_str(), entries.size(), entries.size() - 1, letters, shortest, longest, block.size(),
                      static_cast<int>(first.size()), first.data(), static_cast<int>(last.size()), last.data(),
                      std::log2(static_cast<double>(entries.size())));
