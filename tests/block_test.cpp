@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -53,6 +54,39 @@ TEST(Block, ReadsToThePlainListAndTheEmptyEntry)
     for (size_t i = 0; i < words.size(); ++i)
         ASSERT_EQ((*l)[i], words[i]) << "entry " << i;
     EXPECT_EQ((*l)[words.size()], "");
+}
+
+// The shipped list's own figures, written here as they are known, not
+// counted from the list: a change of words.txt that alters any of them shows.
+TEST(Block, HoldsTheShippedListsFigures)
+{
+    if (!SHIPPED)
+        GTEST_SKIP() << "built from " << WORDS << ", not the shipped list, whose figures these are";
+    std::string_view b = wordlist::b();
+    EXPECT_EQ(b.size(), 3'819'053u);
+    EXPECT_EQ(b.substr(0, 23), x("0B 7F 02 01 02 FF 80 00 01 0C 00 00 FD 3A 46 1D FF 80 00 FD 05 7F 91"));
+
+    auto l = liststream::read(b);
+    ASSERT_TRUE(l) << l.error().what << " at " << l.error().at;
+    ASSERT_EQ(l->size(), 360'337u);
+    EXPECT_EQ((*l)[0], "aahed");
+    EXPECT_EQ((*l)[360'335], "zwitterionic");
+    EXPECT_EQ((*l)[360'336], "");
+
+    std::map<size_t, size_t> lengths;
+    size_t letters = 0;
+    for (size_t i = 0; i < l->size(); ++i) {
+        ++lengths[(*l)[i].size()];
+        letters += (*l)[i].size();
+    }
+    EXPECT_EQ(letters, 3'458'693u);
+    std::map<size_t, size_t> want = {
+        {0, 1},       {5, 15'920},  {6, 29'874},  {7, 41'998},  {8, 51'627},  {9, 53'402},  {10, 45'872},
+        {11, 37'539}, {12, 29'125}, {13, 20'944}, {14, 14'149}, {15, 8'846},  {16, 5'182},  {17, 2'967},
+        {18, 1'471},  {19, 760},    {20, 359},    {21, 168},    {22, 74},     {23, 31},     {24, 12},
+        {25, 8},      {27, 3},      {28, 2},      {29, 2},      {31, 1},
+    };
+    EXPECT_EQ(lengths, want);
 }
 
 }  // namespace

@@ -58,10 +58,24 @@ TEST(Pick, KeepsTheLow63BitsAndStaysBelowN)
     EXPECT_EQ(word::keep63(UINT64_MAX), UINT64_MAX >> 1);
     EXPECT_EQ(word::keep63(uint64_t{1} << 63), 0u);
     EXPECT_EQ(word::keep63(12345), 12345u);
-    for (uint64_t n : {uint64_t{1}, uint64_t{7}, uint64_t{419507}, UINT64_MAX >> 1})
+    for (uint64_t n : {uint64_t{1}, uint64_t{7}, uint64_t{360337}, UINT64_MAX >> 1})
         for (uint64_t r : {uint64_t{0}, uint64_t{1}, n - 1, n, UINT64_MAX >> 1})
             EXPECT_LT(word::pick(r, n), n) << r << " among " << n;
     EXPECT_EQ(word::pick(0, 1), 0u);
+}
+
+TEST(Pick, SplitsAllDrawsAmongTheShippedEntries)
+{
+    // Of the 2^63 draws, the first 306,766 indexes get 25,596,516,696,467
+    // each and the others one fewer: q full rounds over all n, then the
+    // remainder, so r = q * n - 1 closes the last full round and the highest
+    // draw lands on the last index that gets one more.
+    const uint64_t n = 360'337, q = 25'596'516'696'466, more = 306'766;
+    ASSERT_EQ(more * (q + 1) + (n - more) * q, uint64_t{1} << 63);
+    EXPECT_EQ(word::pick(0, n), 0u);
+    EXPECT_EQ(word::pick(q * n - 1, n), n - 1);
+    EXPECT_EQ(word::pick(q * n, n), 0u);
+    EXPECT_EQ(word::pick(UINT64_MAX >> 1, n), more - 1);
 }
 
 TEST(Pick, SpreadsDrawsEvenly)
@@ -72,7 +86,7 @@ TEST(Pick, SpreadsDrawsEvenly)
     } cases[] = {
         {7, 7, 700'000},
         {1000, 1000, 1'000'000},
-        {419'507, 64, 1'000'000},  // the shipped list
+        {360'337, 64, 1'000'000},  // the shipped list
         // A list's value holds at most 4 GiB and every entry takes a byte of it.
         {uint64_t{1} << 32, 16, 1'000'000},
     };
