@@ -57,7 +57,7 @@ TEST(Mkblock, WritesTheFiguresOfTheList)
               "# Figures of " + src.string() + ", written by mkblock.\n"
               "set(entries 4)\nset(words 3)\nset(letters 20)\nset(shortest 5)\nset(longest 10)\n"
               "set(block " + std::to_string(liststream::write(want).size()) + ")\n"
-              "set(first berry)\nset(last elderberry)\nset(bits 2.0)\n");
+              "set(first berry)\nset(last elderberry)\nset(bits 2.00)\n");
 
     out = run(MKBLOCK, {.args = {src, s.dir / "block.bin", s.dir / "none" / "figures.cmake"}});
     EXPECT_NE(out.status, 0);
