@@ -116,13 +116,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size_t held = l->mem.size();
     if (held > 16 * size + 65536)
         broken("the list takes far more memory than the input's size", size);
-    auto s = l->starts;
+    auto h = l->heads;
     auto letters = reinterpret_cast<const unsigned char*>(l->letters);
-    if (reinterpret_cast<const unsigned char*>(s) < m || reinterpret_cast<const unsigned char*>(s + l->size() + 1) > letters ||
-        s[0] != 0)
+    if (reinterpret_cast<const unsigned char*>(h) < m || reinterpret_cast<const unsigned char*>(h + l->size() + 1) > letters ||
+        h[0] != 0)
         broken("the list's offsets do not fit its room", size);
     for (size_t i = 0; i < l->size(); ++i)
-        if (s[i + 1] < s[i] || letters + s[i + 1] > m + held)
+        if (h[i + 1] <= h[i] || letters + h[i + 1] > m + held)
             broken("an entry's offsets run backwards or out of the letters' room", size);
 
     // The announced count and the entries, straight from the value message.

@@ -1,6 +1,8 @@
-// The word list in memory: for each entry the offset at which its letters
-// start, plus one more offset for the end of the last, and then the letters
-// of every entry back to back, all in one region.
+// The word list in memory, all in one region: for each entry the offset of
+// its head, plus one more offset past the last entry, and then the entries
+// back to back, each a head byte and its letters. The head byte is the one
+// the entry's length had in the stream, or 0 where the length took more
+// than one byte; an entry's letters run from just after its head to the next.
 #pragma once
 
 #include <cstddef>
@@ -13,13 +15,16 @@ namespace liststream {
 
 struct list {
     room mem;
-    const uint32_t* starts = nullptr;  // size() + 1 offsets into letters
+    const uint32_t* heads = nullptr;  // size() + 1 offsets into letters
     const char* letters = nullptr;
     size_t n = 0;
 
     size_t size() const { return n; }
 
-    std::string_view operator[](size_t i) const { return {letters + starts[i], starts[i + 1] - starts[i]}; }
+    std::string_view operator[](size_t i) const
+    {
+        return {letters + heads[i] + 1, heads[i + 1] - heads[i] - 1};
+    }
 };
 
 }  // namespace liststream

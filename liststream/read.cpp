@@ -1,10 +1,9 @@
 #include "read.h"
 
-#include <algorithm>
-#include <cstring>
 #include <map>
 #include <new>
 
+#include "entries.h"
 #include "prim.h"
 
 namespace liststream {
@@ -20,70 +19,6 @@ constexpr int list_common = 0, list_element = 1, list_last = 1;
 constexpr int common_name = 0, common_last = 1;  // field 1 is the type number
 
 const char* wide = "a number announces more than eight bytes";
-
-// Reads one entry in its general form at c and copies its letters to d.
-// Kept out of line: the usual entry never comes here.
-[[gnu::noinline]] std::expected<size_t, const char*> entry(cursor& c, unsigned char* d)
-{
-    auto n = get_unsigned(c);
-    if (!n)
-        return std::unexpected(n.error() == bad::wide ? wide : "the value ends before an entry's length");
-    if (*n > c.left())
-        return std::unexpected("an entry runs past the end of the value");
-    std::memcpy(d, c.p, static_cast<size_t>(*n));
-    return static_cast<size_t>(*n);
-}
-
-// Reads count entries from c into l. Each entry takes at least one byte of
-// c and each letter one, so what c holds bounds the room for both; the count
-// is not trusted. Gives nullptr, or why it stopped with c at that entry.
-[[gnu::noinline]] const char* entries(cursor& c, uint64_t count, list& l)
-{
-    size_t left = c.left();
-    if (left > UINT32_MAX)
-        return "the value holds more than 4 GiB, more than a list can hold";
-    size_t most = static_cast<size_t>(std::min<uint64_t>(count, left));
-    size_t head = ((most + 1) * sizeof(uint32_t) + 63) / 64 * 64;
-    if (!l.mem.take(head + left + 32))
-        return "out of memory while building the list";
-    auto starts = reinterpret_cast<uint32_t*>(l.mem.data());
-    unsigned char* letters = l.mem.data() + head;
-
-    const unsigned char *q = c.p, *e = c.e;
-    // The usual entry is short and starts before this, so that a fixed 32-byte
-    // copy of its letters stays inside the value and is cheaper than a call.
-    const unsigned char* usual = left > 32 ? e - 32 : q;
-    uint32_t* s = starts;
-    uint32_t* end = s + 1 + most;
-    size_t used = 0;
-    *s++ = 0;
-    while (s != end) {
-        size_t len;
-        if (q < usual && *q <= 32) [[likely]] {
-            len = *q++;
-            std::memcpy(letters + used, q, 32);
-        } else {
-            cursor at{q, e};
-            auto n = entry(at, letters + used);
-            if (!n) {
-                c.p = q;
-                return n.error();
-            }
-            len = *n;
-            q = at.p;
-        }
-        q += len;
-        used += len;
-        *s++ = static_cast<uint32_t>(used);
-    }
-    c.p = q;
-    if (most < count)
-        return "the value ends before an entry's length";
-    l.starts = starts;
-    l.letters = reinterpret_cast<const char*>(letters);
-    l.n = most;
-    return nullptr;
-}
 
 struct reader {
     const unsigned char* base;

@@ -1,0 +1,21 @@
+// Reading the entries of a list value: the part of a stream that holds
+// nearly all its bytes, and so the part a run spends its time in.
+#pragma once
+
+#include <cstdint>
+
+#include "list.h"
+#include "prim.h"
+
+namespace liststream {
+
+// Reads count texts from c into l: gives nullptr, or why it stopped with c
+// at the entry where it did. Each entry takes at least one byte of c, so
+// what c holds bounds the room taken; the count is not trusted.
+const char* entries(cursor& c, uint64_t count, list& l);
+
+// The same, one entry after another and never a stretch at once: what
+// entries must agree with, byte for byte and refusal for refusal.
+const char* entries_one_by_one(cursor& c, uint64_t count, list& l);
+
+}  // namespace liststream
