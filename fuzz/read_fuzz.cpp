@@ -6,6 +6,9 @@
 //     exactly as many entries as the value message announces, each the bytes
 //     of the input that the message holds for it, and nothing else left in
 //     that message;
+//   - the value's entries, read a block at a time as the reader does, give
+//     the same list as when read one by one, or the same refusal at the
+//     same byte, whatever the rest of the stream;
 //   - what it accepts, the writer encodes to a stream that reads back to the
 //     same list, and that stream writes again to the same bytes;
 //   - the list it builds takes at most 16 bytes of memory for each byte of
@@ -32,6 +35,7 @@
 #include <string_view>
 #include <vector>
 
+#include "liststream/entries.h"
 #include "liststream/prim.h"
 #include "liststream/read.h"
 #include "liststream/write.h"
@@ -73,7 +77,7 @@ std::optional<cursor> value_body(cursor c)
     return std::nullopt;
 }
 
-std::vector<std::string_view> entries(const list& l)
+std::vector<std::string_view> all(const list& l)
 {
     std::vector<std::string_view> v;
     for (size_t i = 0; i < l.size(); ++i)
@@ -101,6 +105,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (fastest > budget)
         broken("reading took more time than the input's size allows", size);
+
+    // Whatever the value's bytes, its entries read a block at a time as they
+    // read one by one: the same list, or the same refusal at the same byte.
+    if (auto body = value_body(over(in)); body && body->p != body->e && *body->p == 0) {
+        cursor c = *body;
+        ++c.p;
+        if (auto count = get_unsigned(c)) {
+            cursor fast = c, plain = c;
+            list lf, lp;
+            const char* wf = liststream::entries(fast, *count, lf);
+            const char* wp = entries_one_by_one(plain, *count, lp);
+            if ((wf == nullptr) != (wp == nullptr) || (wf && std::string_view(wf) != wp) || fast.p != plain.p)
+                broken("entries read a block at a time and one by one differ in how they end", size);
+            if (!wf && all(lf) != all(lp))
+                broken("entries read a block at a time and one by one differ", size);
+        }
+    }
 
     if (!l) {
         if (!l.error().what || !*l.error().what)
@@ -150,14 +171,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // What the writer makes of it reads back to the same list, and writes again
     // to the same bytes.
-    auto e = entries(*l);
+    auto e = all(*l);
     std::string again = write(e);
     auto back = read(again);
     if (!back)
         broken("the writer's stream of an accepted list is refused", size);
-    if (entries(*back) != e)
+    if (all(*back) != e)
         broken("the writer's stream of an accepted list reads back to another list", size);
-    if (write(entries(*back)) != again)
+    if (write(all(*back)) != again)
         broken("the writer's stream does not write again to the same bytes", size);
     return 0;
 }

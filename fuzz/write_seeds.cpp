@@ -69,6 +69,29 @@ int main(int argc, char** argv)
             words.push_back(text(5 + i % 27, i));
         ok &= put(dir, "count-" + std::to_string(count), words);
     }
+    // Word lists long enough to be read a block at a time, as they are and
+    // with what makes a block fall back: a byte below 0x20 among the letters,
+    // a long word, a length in a longer form, a letter of 80 or above.
+    std::vector<std::string> list;
+    for (size_t i = 0; i < 1500; ++i)
+        list.push_back(text(5 + i % 27, i));
+    ok &= put(dir, "word-list", list);
+    auto odd = list;
+    odd[300] = std::string("ab\x05" "cd", 5);
+    odd[700] = text(200, 700);
+    odd[1100] = "caf\xc3\xa9s";
+    ok &= put(dir, "word-list-odd", odd);
+    std::string value = std::string("\xff\x80\x00", 3);  // type 64, the zero marker
+    liststream::put_unsigned(value, list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (i == 750)
+            value += '\xff';  // the length in a two-byte form
+        liststream::put_text(value, list[i]);
+    }
+    std::string longer = liststream::write({}).substr(0, 12);  // the definition
+    liststream::put_unsigned(longer, value.size());
+    longer += value;
+    ok &= put_bytes(dir, "word-list-long-form", longer);
     // Large inputs of many small parts, where a reader that is slower than
     // linear would show it on the first run: 65,000 empty entries, 20,000 of
     // one letter, and 4000 definitions of other types ahead of the stream.

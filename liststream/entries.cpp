@@ -1,11 +1,25 @@
 #include "entries.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace liststream {
 
 namespace {
+
+// A block of the value is read in parts, all at once, each by a chain of
+// entries of its own that starts at a byte that looks like a length: one
+// below 0x20, which no letter of the usual list is.
+constexpr size_t chains = 8, part = 1024, block = chains * part;
+// A chain looks for its start in the first 64 bytes of its part, checks
+// whether to stop only every 4 entries, and each entry takes at most 128
+// bytes: what a block may read past its end, and the heads a part may give.
+constexpr size_t look = 64, every = 4, most_entry = 128;
+constexpr size_t reach = block + every * most_entry + 64, part_heads = part + look + every;
+static_assert(reach % 64 == 0);
 
 const char* wide = "a number announces more than eight bytes";
 
@@ -19,6 +33,112 @@ struct state {
     size_t d;
     uint32_t* h;
 };
+
+// Copies the bytes of a block and what it may read past its end from s to
+// t; gives whether none of them is 80 or above, so that every length read
+// in the block is one whole byte below 128.
+inline bool copy_low(const unsigned char* s, unsigned char* t)
+{
+    __m128i any = _mm_setzero_si128();
+    for (size_t k = 0; k < reach; k += 64) {
+        __m128i x[4];
+        for (int u = 0; u < 4; ++u) {
+            x[u] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k + 16 * u));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + k + 16 * u), x[u]);
+        }
+        any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3])));
+    }
+    return _mm_movemask_epi8(any) == 0;
+}
+
+// The first byte below 0x20 in the 64 at s, or s itself where there is none.
+inline const unsigned char* first_short(const unsigned char* s)
+{
+    const __m128i high = _mm_set1_epi8(static_cast<char>(0xe0)), zero = _mm_setzero_si128();
+    for (size_t k = 0; k < look; k += 16) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
+        if (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, high), zero))))
+            return s + k + __builtin_ctz(m);
+    }
+    return s;
+}
+
+// The chains of a block: chain k reads from i[k], in the region's offsets,
+// and writes its heads to h[k]; it is to take the entries that start before
+// stop[k], the start of the next chain or the end of the block.
+struct chained {
+    size_t i[chains], stop[chains], n[chains];
+    uint32_t* h[chains];
+};
+
+// Runs the chains in step, every entries at a time while all of them have
+// entries left before their stops, so that their loads overlap; then each
+// alone to its stop. The first run may take up to every - 1 entries past a
+// chain's stop; they are dropped, and the chain's i set back to the first.
+template <size_t... k>
+void run(chained& c, const unsigned char* s, std::index_sequence<k...>)
+{
+    size_t i[] = {c.i[k]...};
+    size_t j = 0;
+    while (((i[k] < c.stop[k]) & ...)) {
+        for (size_t u = 0; u < every; ++u, ++j)
+            ((c.h[k][j] = static_cast<uint32_t>(i[k]), i[k] += 1 + s[i[k]]), ...);
+    }
+    (([&] {
+         size_t m = j;
+         while (m && c.h[k][m - 1] >= c.stop[k])
+             i[k] = c.h[k][--m];
+         for (; i[k] < c.stop[k]; ++m)
+             c.h[k][m] = static_cast<uint32_t>(i[k]), i[k] += 1 + s[i[k]];
+         c.i[k] = i[k], c.n[k] = m;
+     }()),
+     ...);
+}
+
+// Reads whole blocks while the value and the room hold one more and no
+// byte of it is 80 or above: the block is copied into the region as it
+// stands, and its entries' heads taken by its chains. A chain counts only if
+// the one before it landed exactly on its start, which shows that to be a
+// length; the next block starts where the last chain that counts ended. Gives
+// where one by one reading must go on to before blocks are tried again, or
+// nullptr where blocks stopped for want of bytes or room.
+[[gnu::noinline]] const unsigned char* blocks(state& at, const uint32_t* hend)
+{
+    static_assert(chains == 8);
+    uint32_t found[chains][part_heads];
+    // The value's bytes as the region's offsets count them.
+    const unsigned char* s = at.q - at.d;
+    while (at.h != hend && static_cast<size_t>(at.e - at.q) >= reach) {
+        if (!copy_low(at.q, at.letters + at.d))
+            return at.q + block;
+        chained c;
+        c.i[0] = at.d, c.h[0] = found[0];
+        for (size_t k = 1; k < chains; ++k) {
+            c.i[k] = static_cast<size_t>(first_short(at.q + k * part) - s);
+            c.stop[k - 1] = c.i[k];
+            c.h[k] = found[k];
+        }
+        c.stop[chains - 1] = at.d + block;
+        run(c, s, std::make_index_sequence<chains>());
+
+        // The heads of the chains that count, as far as the count goes.
+        for (size_t k = 0;; ++k) {
+            auto n = std::min(c.n[k], static_cast<size_t>(hend - at.h));
+            std::memcpy(at.h, found[k], n * sizeof(uint32_t));
+            at.h += n;
+            if (n < c.n[k]) {
+                at.d = found[k][n];
+                break;
+            }
+            if (k + 1 == chains || c.i[k] != c.stop[k]) {
+                at.d = c.i[k];
+                break;
+            }
+        }
+        at.q = s + at.d;
+    }
+    return nullptr;
+}
 
 // Reads one entry in its general form at c and copies its letters to t.
 // Kept out of line: the usual entry never comes here.
@@ -104,7 +224,15 @@ const char* take(cursor& c, uint64_t count, list& l, R read)
 
 const char* entries(cursor& c, uint64_t count, list& l)
 {
-    return take(c, count, l, [](state& at, const uint32_t* hend) { return one_by_one(at, hend, nullptr); });
+    return take(c, count, l, [](state& at, const uint32_t* hend) -> const char* {
+        while (at.h != hend) {
+            // One by one past a block that could not be read whole, or to the end.
+            const unsigned char* failed = blocks(at, hend);
+            if (const char* why = one_by_one(at, hend, failed))
+                return why;
+        }
+        return nullptr;
+    });
 }
 
 const char* entries_one_by_one(cursor& c, uint64_t count, list& l)
