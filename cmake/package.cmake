@@ -3,7 +3,8 @@
 # cmake --install gives bin/word and share/man/man1/word.1, nothing else.
 # The package (cpack -G DEB) gives the command stripped, the page gzipped as
 # Debian does, the changelog and copyright that Debian keeps in
-# /usr/share/doc, and lintian's overrides, each with its reason.
+# /usr/share/doc, and lintian's overrides, each with its reason. Every time
+# in it is that of the commit built (cmake/package-time.cmake).
 
 include(GNUInstallDirs)
 find_program(GZIP gzip REQUIRED)
@@ -113,6 +114,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# cpack reads this when it makes the package: it sets the package's one time.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package-time.cmake)
+set(CPACK_WORD_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+find_program(GIT git)
+set(CPACK_WORD_GIT ${GIT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one random English word")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "word writes one English word, chosen at random from a list built into the
 program, and a line feed. Every run chooses afresh and independently. It

@@ -51,6 +51,20 @@ text() {
     awk -v name="$1" '/^[^ ]/ { on = index($0, name ":") == 1; next } on' | sed 's/^ //; s/^\.$//'
 }
 
+# stamps DEB: the time of every member of the package and of its two archives,
+# in UTC, each time once.
+stamps() {
+    off=8 end=$(stat -c %s "$1")
+    while [ "$off" -lt "$end" ]; do
+        h=$(dd if="$1" bs=1 skip="$off" count=60 2>/dev/null)
+        date -u -d "@$(echo "$h" | cut -c17-28 | tr -d ' ')" '+%F %T'
+        size=$(echo "$h" | cut -c49-58 | tr -d ' ')
+        off=$((off + 60 + size + size % 2))
+    done
+    { dpkg-deb --fsys-tarfile "$1" && dpkg-deb --ctrl-tarfile "$1"; } | TZ=UTC tar -tv --full-time |
+        awk '{ print $4, $5 }'
+}
+
 case $mode in
 install)
     "$cmake" --install "$build" --prefix "$tmp/p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "cmake --install failed"; }
@@ -157,6 +171,17 @@ License: Unlicense"
     odd=$(grep -nvE '^(# .+|word: [a-z0-9-]+( .*)?)$' "$overrides") && fail "overrides lines of no known kind: $odd"
     bare=$(awk '/^word: / && !(prev ~ /^#/) { print NR ": " $0 } { prev = $0 }' "$overrides")
     [ -z "$bare" ] || fail "overrides without a comment that says why: $bare"
+
+    # One time for everything in the package, the archives as their files:
+    # SOURCE_DATE_EPOCH where set, else the time of the checkout's commit.
+    ar p "$deb" control.tar.gz > "$tmp/control.tar.gz" && plain_gz "$tmp/control.tar.gz"
+    when=$(stamps "$deb" | sort -u)
+    [ "$(echo "$when" | wc -l)" = 1 ] || fail "the package holds more than one time: $when"
+    epoch=${SOURCE_DATE_EPOCH:-}
+    if [ -z "$epoch" ] && [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ]; then
+        epoch=$(git -C "$src" log -1 --format=%ct)
+    fi
+    [ -z "$epoch" ] || same "the package's time and the one wanted" "$when" "$(date -u -d "@$epoch" '+%F %T')"
     ;;
 lintian)
     [ -f "$deb" ] || { echo "no package to look at: $deb"; exit 1; }
