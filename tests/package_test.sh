@@ -189,6 +189,12 @@ lintian)
         echo "skipped: lintian is missing (apt-get install lintian)"
         exit 77
     fi
+    # The overrides are made for the shipped list: another may give no word
+    # that lintian takes for a misspelling, and leave that override unused.
+    if [ "$(realpath "$list")" != "$(realpath "$src/wordlist/words.txt")" ]; then
+        echo "skipped: lintian judges the package of the shipped list, and this one holds $list"
+        exit 77
+    fi
     # Nothing, not even an overridden tag's override going unused, may show.
     lintian --pedantic -I --allow-root "$deb" > "$tmp/out" 2>&1 || fail "lintian ended with $?"
     if [ -s "$tmp/out" ]; then
