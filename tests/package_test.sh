@@ -6,7 +6,8 @@
 #   package_test.sh install|make|deb|lintian cmake cpack srcdir builddir list version
 #
 # make builds the package into builddir/test-package; deb and lintian look at
-# it there. lintian exits 77 (skipped) where lintian is missing.
+# it there. lintian exits 77 (skipped) where lintian is missing, and for the
+# package of a list other than the shipped one.
 set -u
 mode=$1 cmake=$2 cpack=$3 src=$4 build=$5 list=$6 version=$7
 tmp=$(mktemp -d)
@@ -52,7 +53,7 @@ text() {
 }
 
 # stamps DEB: the time of every member of the package and of its two archives,
-# in UTC, each time once.
+# in UTC.
 stamps() {
     off=8 end=$(stat -c %s "$1")
     while [ "$off" -lt "$end" ]; do
