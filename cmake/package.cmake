@@ -1,8 +1,10 @@
 # Installing word: the command and its manual page, and the Debian package.
 #
 # cmake --install gives bin/word and share/man/man1/word.1, nothing else.
-# The package (cpack -G DEB) gives the command, the page gzipped as Debian
-# does, and the words' copyright, which Debian keeps in /usr/share/doc.
+# The package (cpack -G DEB) gives the command stripped, the page gzipped as
+# Debian does, the changelog and copyright that Debian keeps in
+# /usr/share/doc, and lintian's overrides, each with its reason. Every time
+# in it is that of the commit built (cmake/package-time.cmake).
 
 include(GNUInstallDirs)
 find_program(GZIP gzip REQUIRED)
@@ -20,45 +22,103 @@ add_custom_command(
 add_custom_target(man ALL DEPENDS ${man}/word.1 ${man}/word.1.gz)
 add_dependencies(man block)
 
-# The words' licence, with a head that tells what it covers.
+# The package's copyright, in Debian's machine-readable format: the program's
+# own files, and the words with their licence, both parts of wordlist/COPYING
+# (where the words come from, then the licence) as the format indents them.
 file(READ ${CMAKE_SOURCE_DIR}/wordlist/COPYING notice)
+string(FIND "${notice}" "\n\n" cut)
+string(SUBSTRING "${notice}" 0 ${cut} origin)
+math(EXPR cut "${cut} + 2")
+string(SUBSTRING "${notice}" ${cut} -1 licence)
+function(indented var text)
+  string(STRIP "${text}" text)
+  string(REPLACE "\n" "\n " text " ${text}")
+  # An empty line is a lone dot; twice, since a run of empty lines overlaps.
+  string(REPLACE "\n \n" "\n .\n" text "${text}")
+  string(REPLACE "\n \n" "\n .\n" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+indented(origin "${origin}")
+indented(licence "${licence}")
 if(shipped)
-  set(covers "The words built into /usr/bin/word are the 360,336 lines of words_alpha.txt
-of the public-domain repository dwyl/english-words, at commit 7995690, that
-are entirely 5 to 31 lowercase letters a to z, in that file's order. The
-notice below tells where they come from and holds the repository's licence
-whole.")
+  set(covers "The words built into /usr/bin/word are those of wordlist/words.txt.")
 else()
   set(covers "The words built into /usr/bin/word are those of ${WORDLIST},
-not the list that word ships with; the notices below are those of the
-shipped list and need not cover them.")
+not the list that word ships with, wordlist/words.txt; the paragraphs below
+need not cover them.")
 endif()
+indented(covers "${covers}")
 file(WRITE ${CMAKE_BINARY_DIR}/copyright
-"word: the words built into the command
-
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: word
+Comment:
 ${covers}
 
-----------------------------------------------------------------------------
+Files: *
+Copyright: 2026 word developers <dev@word.invalid>
+License: no-licence-declared-yet
+ No licence has been declared yet for the program's own code.
 
-${notice}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/wordlist/COPYING)
+Files: wordlist/words.txt
+Copyright: the authors of dwyl/english-words, who dedicate it to the public domain
+Comment:
+${origin}
+License: Unlicense
+${licence}
+")
+
+# The changelog that the project keeps, gzipped as Debian does; its latest
+# entry must be of this version.
+file(STRINGS ${CMAKE_SOURCE_DIR}/changelog top LIMIT_COUNT 1)
+if(NOT top MATCHES "^word \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "changelog: the latest entry, \"${top}\", is not of version ${PROJECT_VERSION}")
+endif()
+execute_process(COMMAND ${GZIP} -9n -c ${CMAKE_SOURCE_DIR}/changelog
+                OUTPUT_FILE ${CMAKE_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${CMAKE_SOURCE_DIR}/wordlist/COPYING ${CMAKE_SOURCE_DIR}/changelog)
 
 install(TARGETS word RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT word)
 install(FILES ${man}/word.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
-install(FILES ${man}/word.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
 
-# One package of the command and the deb component; the plain page stays out.
+# The package's files, all in the component deb. Its command carries neither
+# symbols nor the .comment section, the versions of the compiler and the
+# libraries, which the program does not need.
+install(TARGETS word RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT deb EXCLUDE_FROM_ALL)
+install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-all --remove-section=.comment
+  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/word\" COMMAND_ERROR_IS_FATAL ANY)"
+  COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${man}/word.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides RENAME word
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT deb EXCLUDE_FROM_ALL)
+# The package's folders are rwxr-xr-x whatever the umask they were made with.
+install(CODE [[
+  set(top "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  file(GLOB_RECURSE paths LIST_DIRECTORIES true "${top}/*")
+  foreach(path "${top}" ${paths})
+    if(IS_DIRECTORY "${path}")
+      file(CHMOD "${path}" PERMISSIONS
+           OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+  endforeach()
+]] COMPONENT deb EXCLUDE_FROM_ALL)
+
 set(CPACK_GENERATOR DEB)
-set(CPACK_INSTALL_CMAKE_PROJECTS ${CMAKE_BINARY_DIR} word word / ${CMAKE_BINARY_DIR} word deb /)
+set(CPACK_INSTALL_CMAKE_PROJECTS ${CMAKE_BINARY_DIR} word deb /)
 set(CPACK_PACKAGE_NAME word)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "word developers <dev@word.invalid>")
-set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# cpack reads this when it makes the package: it sets the package's one time.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package-time.cmake)
+set(CPACK_WORD_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+find_program(GIT git)
+set(CPACK_WORD_GIT ${GIT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one random English word")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "word writes one English word, chosen at random from a list built into the
 program, and a line feed. Every run chooses afresh and independently. It
@@ -76,10 +136,13 @@ if(BUILD_TESTING)
   set(common ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${WORDLIST} ${PROJECT_VERSION})
   add_test(NAME Man.Page COMMAND sh ${CMAKE_SOURCE_DIR}/tests/man_test.sh
            ${CMAKE_COMMAND} $<TARGET_FILE:mkblock> ${common})
-  foreach(mode install deb)
+  foreach(mode install make deb lintian)
     add_test(NAME Install.${mode} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package_test.sh
              ${mode} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${common})
   endforeach()
-  # cpack takes the longest: start it first.
-  set_tests_properties(Install.deb PROPERTIES COST 100)
+  # Install.make builds the package that the other two look at; cpack takes
+  # the longest, so it starts first.
+  set_tests_properties(Install.make PROPERTIES FIXTURES_SETUP package COST 100)
+  set_tests_properties(Install.deb Install.lintian PROPERTIES FIXTURES_REQUIRED package)
+  set_tests_properties(Install.lintian PROPERTIES SKIP_RETURN_CODE 77)
 endif()

@@ -1,14 +1,22 @@
 #!/bin/sh
 # Installing word: with cmake --install into a prefix, or as the Debian
-# package that cpack makes, taken apart with dpkg-deb and run.
+# package that cpack makes, looked at without installing it: taken apart with
+# dpkg-deb, run, and judged by lintian.
 #
-#   package_test.sh install|deb cmake cpack srcdir builddir list version
+#   package_test.sh install|make|deb|lintian cmake cpack srcdir builddir list version
+#
+# make builds the package into builddir/test-package; deb and lintian look at
+# it there. lintian exits 77 (skipped) where lintian is missing, and for the
+# package of a list other than the shipped one.
 set -u
 mode=$1 cmake=$2 cpack=$3 src=$4 build=$5 list=$6 version=$7
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 bad=0
 fail() { echo "FAIL: $*"; bad=1; }
+arch=$(dpkg --print-architecture)
+pkg=$build/test-package
+deb=$pkg/word_${version}_$arch.deb
 
 # same WHAT GOT WANT
 same() {
@@ -24,6 +32,40 @@ runs() {
     [ -s "$tmp/err" ] && fail "$1 wrote on standard error: $(cat "$tmp/err")"
 }
 
+# plain_gz FILE: gzipped without a name or a time, so that it is the same
+# bytes whatever file and whenever it was made from.
+plain_gz() {
+    [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] || fail "$1 keeps a name or a time"
+}
+
+# paragraph FILES < COPYRIGHT: the paragraph of those Files; with FILES
+# empty, the first.
+paragraph() {
+    awk -v files="$1" 'BEGIN { RS = ""; FS = "\n" }
+        files == "" { print; exit }
+        { for (i = 1; i <= NF; i++) if ($i == "Files: " files) { print; exit } }'
+}
+
+# text NAME < PARAGRAPH: the text of field NAME, its lines after the first,
+# as it was before the format indented it.
+text() {
+    awk -v name="$1" '/^[^ ]/ { on = index($0, name ":") == 1; next } on' | sed 's/^ //; s/^\.$//'
+}
+
+# stamps DEB: the time of every member of the package and of its two archives,
+# in UTC.
+stamps() {
+    off=8 end=$(stat -c %s "$1")
+    while [ "$off" -lt "$end" ]; do
+        h=$(dd if="$1" bs=1 skip="$off" count=60 2>/dev/null)
+        date -u -d "@$(echo "$h" | cut -c17-28 | tr -d ' ')" '+%F %T'
+        size=$(echo "$h" | cut -c49-58 | tr -d ' ')
+        off=$((off + 60 + size + size % 2))
+    done
+    { dpkg-deb --fsys-tarfile "$1" && dpkg-deb --ctrl-tarfile "$1"; } | TZ=UTC tar -tv --full-time |
+        awk '{ print $4, $5 }'
+}
+
 case $mode in
 install)
     "$cmake" --install "$build" --prefix "$tmp/p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "cmake --install failed"; }
@@ -34,13 +76,14 @@ install)
     runs "$tmp/p/bin/word"
     cmp -s "$tmp/p/share/man/man1/word.1" "$build/man/word.1" || fail "the installed page is not the built one"
     ;;
-deb)
-    "$cpack" -G DEB -B "$tmp/pkg" --config "$build/CPackConfig.cmake" > "$tmp/log" 2>&1 ||
+make)
+    rm -rf "$pkg"
+    "$cpack" -G DEB -B "$pkg" --config "$build/CPackConfig.cmake" > "$tmp/log" 2>&1 ||
         { cat "$tmp/log"; fail "cpack failed"; }
-    arch=$(dpkg --print-architecture)
-    deb=$tmp/pkg/word_${version}_$arch.deb
-    same "packages made" "$(cd "$tmp/pkg" && ls *.deb)" "word_${version}_$arch.deb"
-    [ -f "$deb" ] || { echo "no package to look at"; exit 1; }
+    same "packages made" "$(cd "$pkg" && ls *.deb)" "word_${version}_$arch.deb"
+    ;;
+deb)
+    [ -f "$deb" ] || { echo "no package to look at: $deb"; exit 1; }
 
     for f in "Package word" "Version $version" "Architecture $arch" "Section utils" "Priority optional" \
              "Maintainer word developers <dev@word.invalid>"; do
@@ -65,7 +108,11 @@ drwxr-xr-x root/root ./usr/bin/
 drwxr-xr-x root/root ./usr/share/
 drwxr-xr-x root/root ./usr/share/doc/
 drwxr-xr-x root/root ./usr/share/doc/word/
+-rw-r--r-- root/root ./usr/share/doc/word/changelog.gz
 -rw-r--r-- root/root ./usr/share/doc/word/copyright
+drwxr-xr-x root/root ./usr/share/lintian/
+drwxr-xr-x root/root ./usr/share/lintian/overrides/
+-rw-r--r-- root/root ./usr/share/lintian/overrides/word
 drwxr-xr-x root/root ./usr/share/man/
 drwxr-xr-x root/root ./usr/share/man/man1/
 -rw-r--r-- root/root ./usr/share/man/man1/word.1.gz"
@@ -74,22 +121,90 @@ drwxr-xr-x root/root ./usr/share/man/man1/
     (cd "$tmp/x" && md5sum -c --quiet "$tmp/control/md5sums") || fail "md5sums do not match the files"
     same "files in md5sums" "$(awk '{ print $2 }' "$tmp/control/md5sums" | sort)" \
         "usr/bin/word
+usr/share/doc/word/changelog.gz
 usr/share/doc/word/copyright
+usr/share/lintian/overrides/word
 usr/share/man/man1/word.1.gz"
 
     exe=$tmp/x/usr/bin/word
     runs "$exe"
     readelf -lW "$exe" | grep -q INTERP && fail "/usr/bin/word asks for a program interpreter"
     readelf -dW "$exe" | grep -q NEEDED && fail "/usr/bin/word needs a shared library"
+    sections=$(readelf -SW "$exe" | sed -n 's/^ *\[ *[0-9]*\] \([^ ]*\) .*/\1/p')
+    for s in .comment .symtab; do
+        echo "$sections" | grep -qxF -e "$s" && fail "/usr/bin/word keeps its $s section"
+    done
     cmp -s "$tmp/x/usr/share/man/man1/word.1.gz" "$build/man/word.1.gz" || fail "the packaged page is not the built one"
 
-    copyright=$tmp/x/usr/share/doc/word/copyright
-    grep -q "^The words built into /usr/bin/word " "$copyright" || fail "the copyright does not say what it covers"
-    tail -c "$(stat -c %s "$src/wordlist/COPYING")" "$copyright" | cmp -s - "$src/wordlist/COPYING" ||
-        fail "the copyright does not end with wordlist/COPYING whole"
+    doc=$tmp/x/usr/share/doc/word
+    gzip -dc "$doc/changelog.gz" | cmp -s - "$src/changelog" || fail "changelog.gz does not hold the changelog"
+    plain_gz "$doc/changelog.gz"
+    case $(gzip -dc "$doc/changelog.gz" | head -n1) in
+        "word ($(dpkg-deb -f "$deb" Version)) "*) ;;
+        *) fail "the changelog's latest entry is not of the package's version" ;;
+    esac
+
+    # The copyright, in Debian's machine-readable format: paragraphs of
+    # fields, the first saying the format, a field's text going on in
+    # indented lines.
+    copyright=$doc/copyright
+    same "copyright format" "$(head -n1 "$copyright")" \
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+    odd=$(grep -nvE '^([A-Z][A-Za-z-]*:( .*)?| .+|)$' "$copyright") && fail "copyright lines of no known kind: $odd"
+    same "what the copyright covers" "$(grep -E '^(Files|Copyright|License):' "$copyright")" \
+        "Files: *
+Copyright: 2026 word developers <dev@word.invalid>
+License: no-licence-declared-yet
+Files: wordlist/words.txt
+Copyright: the authors of dwyl/english-words, who dedicate it to the public domain
+License: Unlicense"
+    paragraph '*' < "$copyright" | text License | grep -q "^No licence has been declared yet for the program's own code" ||
+        fail "the copyright does not say that the program's own code has no licence yet"
+    paragraph '' < "$copyright" | text Comment | grep -q "^The words built into /usr/bin/word are those of " ||
+        fail "the copyright does not say where the built-in words are described"
+    # wordlist/COPYING is where the words come from, an empty line, then their licence.
+    words=$(paragraph wordlist/words.txt < "$copyright")
+    { echo "$words" | text Comment; echo; echo "$words" | text License; } | cmp -s - "$src/wordlist/COPYING" ||
+        fail "the words' paragraph does not hold wordlist/COPYING whole: where they come from, then the licence"
+
+    # Each override has a comment that says why.
+    overrides=$tmp/x/usr/share/lintian/overrides/word
+    odd=$(grep -nvE '^(# .+|word: [a-z0-9-]+( .*)?)$' "$overrides") && fail "overrides lines of no known kind: $odd"
+    bare=$(awk '/^word: / && !(prev ~ /^#/) { print NR ": " $0 } { prev = $0 }' "$overrides")
+    [ -z "$bare" ] || fail "overrides without a comment that says why: $bare"
+
+    # One time for everything in the package, the archives as their files:
+    # SOURCE_DATE_EPOCH where set, else the time of the checkout's commit.
+    ar p "$deb" control.tar.gz > "$tmp/control.tar.gz" && plain_gz "$tmp/control.tar.gz"
+    when=$(stamps "$deb" | sort -u)
+    [ "$(echo "$when" | wc -l)" = 1 ] || fail "the package holds more than one time: $when"
+    epoch=${SOURCE_DATE_EPOCH:-}
+    if [ -z "$epoch" ] && [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ]; then
+        epoch=$(git -C "$src" log -1 --format=%ct)
+    fi
+    [ -z "$epoch" ] || same "the package's time and the one wanted" "$when" "$(date -u -d "@$epoch" '+%F %T')"
+    ;;
+lintian)
+    [ -f "$deb" ] || { echo "no package to look at: $deb"; exit 1; }
+    if ! command -v lintian > /dev/null; then
+        echo "skipped: lintian is missing (apt-get install lintian)"
+        exit 77
+    fi
+    # The overrides are made for the shipped list: another may give no word
+    # that lintian takes for a misspelling, and leave that override unused.
+    if [ "$(realpath "$list")" != "$(realpath "$src/wordlist/words.txt")" ]; then
+        echo "skipped: lintian judges the package of the shipped list, and this one holds $list"
+        exit 77
+    fi
+    # Nothing, not even an overridden tag's override going unused, may show.
+    lintian --pedantic -I --allow-root "$deb" > "$tmp/out" 2>&1 || fail "lintian ended with $?"
+    if [ -s "$tmp/out" ]; then
+        fail "lintian --pedantic -I says:"
+        cat "$tmp/out"
+    fi
     ;;
 *)
-    echo "usage: package_test.sh install|deb cmake cpack srcdir builddir list version"
+    echo "usage: package_test.sh install|make|deb|lintian cmake cpack srcdir builddir list version"
     exit 2
     ;;
 esac

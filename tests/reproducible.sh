@@ -1,16 +1,23 @@
 #!/usr/bin/env bash
-# Builds the command twice from the committed tree, copied into two folders of
-# different names and depths (with build folders named differently again, and
-# the second build under another time zone and locale), and requires the two
-# executables to be byte for byte the same.
+# Builds the command, or its Debian package, twice from the committed tree,
+# copied into two folders of different names and depths (with build folders
+# named differently again, and the second build later, under another time
+# zone and locale), and requires the two to be byte for byte the same.
 #
-#     reproducible.sh SOURCE_DIR [CMAKE_ARGUMENTS...]
+#     reproducible.sh exe|deb SOURCE_DIR [CMAKE_ARGUMENTS...]
 #
-# What is built is HEAD as `git archive` gives it: uncommitted changes are not
-# part of the check, and it says so. Exits 77 (skipped) outside a git checkout.
+# exe compares the executables, deb the packages that `cpack -G DEB` makes in
+# the build folders, and checks that their time is the commit's, or
+# SOURCE_DATE_EPOCH's where that is set. What is built is HEAD as `git
+# archive` gives it: uncommitted changes are not part of the check, and it
+# says so. Exits 77 (skipped) outside a git checkout.
 set -euo pipefail
-src=$1
-shift
+mode=$1 src=$2
+shift 2
+case $mode in
+  exe|deb) ;;
+  *) echo "usage: reproducible.sh exe|deb SOURCE_DIR [CMAKE_ARGUMENTS...]"; exit 2 ;;
+esac
 
 if ! command -v git >/dev/null || ! git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1; then
   echo "skipped: $src is not a git checkout, so there is no commit to build twice"
@@ -20,6 +27,8 @@ commit=$(git -C "$src" rev-parse HEAD)
 if [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
   echo "note: $src has uncommitted changes; this checks commit $commit without them"
 fi
+# Neither build may be given a time: the package must take the commit's.
+unset SOURCE_DATE_EPOCH
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/word-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -33,8 +42,11 @@ done
 build() {  # source dir, build dir, env...
   local s=$1 b=$2
   shift 2
+  local targets=(word)
+  [ "$mode" = deb ] && targets+=(man)
   if ! env "$@" cmake -S "$s" -B "$b" -DBUILD_TESTING=OFF "${cmake_args[@]}" >"$b.log" 2>&1 ||
-     ! env "$@" cmake --build "$b" --target word -j2 >>"$b.log" 2>&1; then
+     ! env "$@" cmake --build "$b" --target "${targets[@]}" -j2 >>"$b.log" 2>&1 ||
+     { [ "$mode" = deb ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; }; then
     cat "$b.log"
     echo "FAILED: the build in $b"
     exit 1
@@ -42,13 +54,40 @@ build() {  # source dir, build dir, env...
 }
 cmake_args=("$@")
 build "$one/src" "$one/build"
+sleep 2
 build "$two/src" "$two/out-of-tree-objects" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8
 
-a=$one/build/word
-b=$two/out-of-tree-objects/word
+if [ "$mode" = exe ]; then
+  a=$one/build/word
+  b=$two/out-of-tree-objects/word
+else
+  a=$(echo "$one"/build/word_*.deb)
+  b=$(echo "$two"/out-of-tree-objects/word_*.deb)
+fi
 sha256sum "$a" "$b" | sed "s|$work/||"
 if ! cmp "$a" "$b"; then
   echo "FAILED: two builds of $commit differ"
   exit 1
 fi
-echo "passed: two builds of $commit from different folders are identical ($(stat -c %s "$a") bytes)"
+what="$(stat -c %s "$a") bytes"
+
+if [ "$mode" = deb ]; then
+  # times DEB: the times of the files in the package, in UTC, each once.
+  times() { dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -tv --full-time | awk '{ print $4, $5 }' | sort -u; }
+  at() { date -u -d "@$1" '+%F %T'; }
+  committed=$(git -C "$src" log -1 --format=%ct "$commit")
+  if [ "$(times "$a")" != "$(at "$committed")" ]; then
+    echo "FAILED: the package's times are not the commit's, $(at "$committed"):"
+    times "$a"
+    exit 1
+  fi
+  # Where SOURCE_DATE_EPOCH is set, it is the time, whatever the commit's.
+  (cd "$two/out-of-tree-objects" && SOURCE_DATE_EPOCH=$((committed + 86400)) cpack -G DEB -B "$work/set") \
+    >>"$two/out-of-tree-objects.log" 2>&1 || { cat "$two/out-of-tree-objects.log"; echo "FAILED: cpack"; exit 1; }
+  if [ "$(times "$work"/set/word_*.deb)" != "$(at $((committed + 86400)))" ]; then
+    echo "FAILED: a package made with SOURCE_DATE_EPOCH set does not take its time"
+    exit 1
+  fi
+  what="$what, all of the commit's time, $(at "$committed")"
+fi
+echo "passed: two builds of $commit from different folders are identical ($what)"
