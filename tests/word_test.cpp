@@ -292,6 +292,13 @@ TEST(Word, RunsOnABaselineProcessor)
     args.back() = WORD;
     for (int i = 0; i < 5; ++i)
         expect_one_word(run(qemu, {.args = args}));
+
+    // And the unit tests, the reader's blocks among them, pass there too.
+    args.back() = UNIT;
+    auto unit = run(qemu, {.args = args});
+    EXPECT_EQ(unit.status, 0) << unit.out << unit.err;
+    EXPECT_NE(unit.out.find("[  PASSED  ]"), std::string::npos) << unit.out;
+    EXPECT_EQ(unit.out.find("[  FAILED  ]"), std::string::npos) << unit.out;
 }
 
 // What memcheck wrote about a run: every error context, as its lines.
