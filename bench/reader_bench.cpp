@@ -27,8 +27,8 @@ void read_block(benchmark::State& st)
     size_t n = 0;
     for (auto _ : st) {
         auto l = liststream::read(b);
-        if (!l) {
-            st.SkipWithError(l.error().what);
+        if (!l || l->size() == 0) {
+            st.SkipWithError(l ? "the list is empty" : l.error().what);
             return;
         }
         n = l->size();
