@@ -10,7 +10,7 @@
 #  - the growth: made-up lists of 1/4, 1, 4 and 16 times the entries, with the
 #    shipped list's share of every length, each a build of its own, timed in
 #    turn with the floor;
-#  - the phases of one run, from bench/phases.
+#  - the phases of one run, from bench/phases, and of one over the list of 1/4.
 #
 # With --before, an earlier commit (taken with git archive into
 # build-bench/before-src/ and built in build-bench/before/ from its own
@@ -82,6 +82,7 @@ done
 for f in $factors; do
   conf . $b/grow/x$f -DWORDLIST="$here/$b/lists/x$f.txt"
   build $b/grow/x$f word
+  [ $f != 0.25 ] || build $b/grow/x$f steps  # a list under 2 MiB, on ordinary pages
   if [ -n "$before" ]; then
     conf $b/before-src $b/before-grow/x$f -DWORDLIST="$here/$b/lists/x$f.txt"
     build $b/before-grow/x$f word
@@ -97,6 +98,7 @@ fresh() { cp "$1" $bin/"$2"; }
 fresh $bench/floor floor
 fresh $b/word word
 fresh $bench/steps steps
+fresh $b/grow/x0.25/bench/steps steps-x0.25
 [ $gbench = no ] || fresh $bench/reader_bench reader_bench
 for f in $factors; do fresh $b/grow/x$f/word grow-x$f; done
 if [ -n "$before" ]; then
@@ -249,5 +251,5 @@ echo "Phases of one run:"
 echo
 steps=()
 [ ! -x $bin/steps-before ] || steps+=("$then=$bin/steps-before")
-steps+=("$now=$bin/steps")
+steps+=("$now=$bin/steps" "$now, list of 1/4=$bin/steps-x0.25")
 $bench/phases $((2 * rounds)) $bin/floor "${steps[@]}"
