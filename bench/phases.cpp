@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -123,17 +124,32 @@ int main(int argc, char** argv)
     }
     std::vector<double> bare;
     auto ms = [](int64_t a, int64_t b) { return static_cast<double>(b - a) / 1e6; };
+    // A round is the floor and each build's run and take run, in a new order
+    // each round, as bench/runs takes its commands.
+    std::mt19937_64 g(1);
+    std::vector<size_t> order(1 + 2 * builds.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     for (int r = -3; r < rounds; ++r) {  // three rounds to warm up, not kept
-        auto f = run({floor});
-        if (r >= 0)
-            bare.push_back(ms(f[0], f[1]));
-        for (auto& b : builds) {
-            auto x = run({b.steps});
-            auto y = run({b.steps, "take", b.size});
-            if (x.size() != 6 || y.size() != 6)
-                die(b.steps + " wrote no times");
-            if (r < 0)
+        for (size_t i = order.size() - 1; i > 0; --i)
+            std::swap(order[i], order[g() % (i + 1)]);
+        std::vector<std::vector<int64_t>> t(order.size());
+        for (size_t i : order) {
+            if (i == 0) {
+                t[i] = run({floor});
                 continue;
+            }
+            auto& b = builds[(i - 1) / 2];
+            t[i] = i % 2 ? run({b.steps}) : run({b.steps, "take", b.size});
+            if (t[i].size() != 6)
+                die(b.steps + " wrote no times");
+        }
+        if (r < 0)
+            continue;
+        bare.push_back(ms(t[0][0], t[0][1]));
+        for (size_t k = 0; k < builds.size(); ++k) {
+            auto& b = builds[k];
+            auto &x = t[1 + 2 * k], &y = t[2 + 2 * k];
             b.start.push_back(ms(x[0], x[1]));
             b.map.push_back(ms(x[1], x[2]));
             b.read.push_back(ms(x[2], x[3]));

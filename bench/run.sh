@@ -89,29 +89,18 @@ for f in $factors; do
   fi
 done
 
-# Every program is timed from a fresh copy of its own. The page cache holds a
-# file just written in large folios and one read back after eviction in
-# single pages, and the block then costs more to read; fresh copies put every
-# build in the same state.
+# Every program is timed from a fresh copy, made just before its table is
+# timed. The page cache holds a file just written in large folios and one read
+# back after eviction in single pages, and the block then costs more to read;
+# here cold pages are also paged out within minutes. Fresh copies put every
+# build of a table in the same state.
 bin=$out/bin
-fresh() { cp "$1" $bin/"$2"; }
-fresh $bench/floor floor
-fresh $b/word word
-fresh $bench/steps steps
-fresh $b/grow/x0.25/bench/steps steps-x0.25
-[ $gbench = no ] || fresh $bench/reader_bench reader_bench
-for f in $factors; do fresh $b/grow/x$f/word grow-x$f; done
-if [ -n "$before" ]; then
-  fresh $b/before/word word-before
-  [ ! -x $bench/steps_before ] || fresh $bench/steps_before steps-before
-  [ $gbench = no ] || fresh $bench/reader_bench_before reader_bench-before
-  for f in $factors; do fresh $b/before-grow/x$f/word grow-before-x$f; done
-fi
-# And one copy of word evicted and read back in, to show what that costs.
-fresh $b/word word-evicted
-sync $bin/word-evicted
-dd if=$bin/word-evicted iflag=nocache count=0 status=none
-$bin/word-evicted >/dev/null
+fresh() {  # program name ...
+  while [ $# -gt 0 ]; do
+    rm -f $bin/"$2" && cp "$1" $bin/"$2"
+    shift 2
+  done
+}
 
 med() { sort -g | awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 # The median over the rounds of a raw file of an awk expression of its columns.
@@ -127,18 +116,40 @@ entries() { echo $(($(grep -c '' "$1") + 1)); }  # and the empty entry
 n=$(entries "$list")
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# Whole runs, in turn: the floor, word, shuf, the earlier word, word evicted.
+# Whole runs, in turn: the floor, word, shuf, the earlier word, and a copy of
+# word evicted and read back in, to show what that costs.
+fresh $bench/floor floor $b/word word $b/word word-evicted
+[ -z "$before" ] || fresh $b/before/word word-before
+sync $bin/word-evicted
+dd if=$bin/word-evicted iflag=nocache count=0 status=none
+$bin/word-evicted >/dev/null
 cmds=($bin/floor $bin/word "shuf -n 1 $list")
 [ -z "$before" ] || cmds+=($bin/word-before)
 cmds+=($bin/word-evicted)
 evicted=${#cmds[@]}
 $bench/runs --raw $out/runs.tsv "$rounds" "${cmds[@]}" >/dev/null
+mem $bin/word >$out/mem.now
+ir $bin/word >$out/ir.now
+if [ -n "$before" ]; then
+  mem $bin/word-before >$out/mem.then
+  ir $bin/word-before >$out/ir.then
+fi
 
 # The growth: the floor and every build of every made-up list, in turn.
+fresh $bench/floor floor
 gcmds=($bin/floor)
-for f in $factors; do gcmds+=($bin/grow-x$f); done
-[ -z "$before" ] || for f in $factors; do gcmds+=($bin/grow-before-x$f); done
+for f in $factors; do
+  fresh $b/grow/x$f/word grow-x$f
+  gcmds+=($bin/grow-x$f)
+done
+if [ -n "$before" ]; then
+  for f in $factors; do
+    fresh $b/before-grow/x$f/word grow-before-x$f
+    gcmds+=($bin/grow-before-x$f)
+  done
+fi
 $bench/runs --raw $out/grow.tsv "$rounds" "${gcmds[@]}" >/dev/null
+for g in "${gcmds[@]:1}"; do mem $g >$out/mem.$(basename $g); done
 
 # The reader from cold, and warm, each build's benchmark in processes of its
 # own, in turn.
@@ -149,7 +160,11 @@ gb() {  # program filter columns: those columns of each repetition's CSV line
 }
 if [ $gbench = yes ]; then
   rb=(reader_bench)
-  [ -z "$before" ] || rb+=(reader_bench-before)
+  fresh $bench/reader_bench reader_bench
+  if [ -n "$before" ]; then
+    rb+=(reader_bench-before)
+    fresh $bench/reader_bench_before reader_bench-before
+  fi
   for i in 1 2 3 4 5; do
     for r in "${rb[@]}"; do
       gb $r cold/ "read_us copy_us read/copy" >>$out/cold.$r
@@ -159,16 +174,16 @@ if [ $gbench = yes ]; then
 fi
 
 # The figures of one build, as "name value" lines.
-fig() {  # word block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
-  local w=$1 block=$2 c=$3 g=$4 r=$5
+fig() {  # which block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
+  local k=$1 block=$2 c=$3 g=$4 r=$5
   echo "vs_floor $(over $out/runs.tsv "\$$c / \$1")"
   echo "vs_shuf $(over $out/runs.tsv "\$$c / \$3")"
   echo "wall $(over $out/runs.tsv "\$$c")"
-  read -r kib faults < <(mem "$w")
+  read -r kib faults <$out/mem.$k
   echo "kib $kib"
   echo "faults $faults"
   echo "rss $(awk -v k="$kib" -v b="$block" 'BEGIN { print k * 1024 / b }')"
-  local i=$(ir "$w")
+  local i=$(cat $out/ir.$k)
   echo "ir $i"
   echo "ir_per $(awk -v i="$i" -v n="$n" 'BEGIN { print i / n }')"
   echo "growth $(awk -v a="$(over $out/grow.tsv "\$$((g + 1)) - \$1")" -v b="$(over $out/grow.tsv "\$$g - \$1")" 'BEGIN { print a / b }')"
@@ -180,8 +195,8 @@ fig() {  # word block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
   fi
 }
 block=$(stat -c %s $b/wordlist/block.bin)
-fig $bin/word $block 2 3 reader_bench >$out/fig.now
-[ -z "$before" ] || fig $bin/word-before "$(stat -c %s $b/before/wordlist/block.bin)" 4 7 reader_bench-before >$out/fig.then
+fig now $block 2 3 reader_bench >$out/fig.now
+[ -z "$before" ] || fig then "$(stat -c %s $b/before/wordlist/block.bin)" 4 7 reader_bench-before >$out/fig.then
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 echo "word: $n entries, block of $block bytes; $(date +%Y-%m-%d), $(nproc) cores of $cpu, load $load; $rounds rounds"
@@ -238,7 +253,7 @@ for k in then now; do
   for f in $factors; do
     i=$((i + 1))
     c=$((off + i))
-    read -r kib faults < <(mem $bin/$g-x$f)
+    read -r kib faults <$out/mem.$g-x$f
     awk -v e="$(entries $b/lists/x$f.txt)" -v f="$f" -v w="$(over $out/grow.tsv "\$$c")" \
         -v a="$(over $out/grow.tsv "\$$c - \$1")" -v one="$one" -v k="$kib" -v p="$faults" '
       function th(n,  s) { s = sprintf("%d", n); while (s ~ /[0-9][0-9][0-9][0-9]/) sub(/[0-9][0-9][0-9]($|,)/, ",&", s); return s }
@@ -249,7 +264,11 @@ done
 echo
 echo "Phases of one run:"
 echo
+fresh $bench/floor floor $bench/steps steps $b/grow/x0.25/bench/steps steps-x0.25
 steps=()
-[ ! -x $bin/steps-before ] || steps+=("$then=$bin/steps-before")
+if [ -x $bench/steps_before ]; then
+  fresh $bench/steps_before steps-before
+  steps+=("$then=$bin/steps-before")
+fi
 steps+=("$now=$bin/steps" "$now, list of 1/4=$bin/steps-x0.25")
 $bench/phases $((2 * rounds)) $bin/floor "${steps[@]}"

@@ -1,6 +1,9 @@
 // Times whole runs of several commands, taking them in turn run by run so
 // that drift in the machine's speed falls on all alike, and prints the
 // median wall time of each and the median ratio of the first to each other.
+// Each round takes them in a new order (from a fixed seed): a run straight
+// after a large one, such as shuf's, was seen to take a fifth longer, and
+// no command may always follow the same one.
 // With --raw, it also writes every round's times there, one line a round and
 // one column a command, in milliseconds, so that any pair can be compared
 // round by round.
@@ -18,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,10 +93,16 @@ int main(int argc, char** argv)
             once(c);
 
     std::vector<std::vector<double>> ms(cmds.size()), ratio(cmds.size());
+    std::mt19937_64 g(1);
+    std::vector<size_t> order(cmds.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     for (int r = 0; r < rounds; ++r) {
-        std::vector<double> t;
-        for (auto& c : cmds)
-            t.push_back(once(c));
+        for (size_t i = order.size() - 1; i > 0; --i)
+            std::swap(order[i], order[g() % (i + 1)]);
+        std::vector<double> t(cmds.size());
+        for (size_t i : order)
+            t[i] = once(cmds[i]);
         for (size_t i = 0; i < cmds.size(); ++i) {
             ms[i].push_back(t[i]);
             ratio[i].push_back(t[0] / t[i]);
