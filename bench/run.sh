@@ -245,7 +245,7 @@ for k in then now; do
   if [ $k = now ]; then name=$now off=1 g=grow; else name=$then off=5 g=grow-before; fi
   one=$(over $out/grow.tsv "\$$((off + 2)) - \$1")
   echo
-  echo "Growth, $name: made-up lists; the floor $(over $out/grow.tsv '$1') ms"
+  printf "Growth, %s: made-up lists; the floor %.2f ms\n" "$name" "$(over $out/grow.tsv '$1')"
   echo
   echo "| entries | factor | median wall ms | above the floor, ns per entry | peak resident KiB | page faults | time above the floor / at 1 time |"
   echo "|---|---|---|---|---|---|---|"
