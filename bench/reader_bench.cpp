@@ -1,26 +1,126 @@
-// The reader alone over the built-in block: a whole list read per iteration.
+// The reader alone over the built-in block. read_block reads the whole list
+// again and again, the block warm in the caches. cold reads it from a block
+// flushed out of the caches, as a run finds it, and beside it, in the same
+// iterations, copies the block with a bare memcpy into fresh huge-page memory
+// of its size, taken the way the list takes its own: the least that reading
+// the block into fresh memory can cost. Both pay their page faults.
+//
+// Only read, size() and operator[] of the list are used, so that the same
+// file builds against an earlier reader.
 
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
+#include <sys/mman.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstring>
 
 #include "liststream/read.h"
 #include "wordlist/block.h"
 
-static void read_block(benchmark::State& st)
+namespace {
+
+void read_block(benchmark::State& st)
 {
     auto b = wordlist::b();
     size_t n = 0;
     for (auto _ : st) {
         auto l = liststream::read(b);
-        if (!l) {
-            st.SkipWithError(l.error().what);
+        if (!l || l->size() == 0) {
+            st.SkipWithError(l ? "the list is empty" : l.error().what);
             return;
         }
         n = l->size();
-        benchmark::DoNotOptimize(l->letters);
+        benchmark::DoNotOptimize((*l)[n - 1].data());
     }
     st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * n));
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * b.size()));
 }
+
+using steady = std::chrono::steady_clock;
+
+double since(steady::time_point t0) { return std::chrono::duration<double>(steady::now() - t0).count(); }
+
+// Puts every line of b out of every level of the caches.
+void flush(std::string_view b)
+{
+    auto end = reinterpret_cast<uintptr_t>(b.data() + b.size());
+    for (auto a = reinterpret_cast<uintptr_t>(b.data()) & ~uintptr_t{63}; a < end; a += 64)
+        _mm_clflush(reinterpret_cast<const void*>(a));
+    _mm_mfence();
+}
+
+// Seconds that reading b takes from cold, or below 0 if it fails.
+double read_cold(std::string_view b)
+{
+    flush(b);
+    auto t0 = steady::now();
+    auto l = liststream::read(b);
+    double s = since(t0);
+    if (!l || l->size() == 0)
+        return -1;
+    benchmark::DoNotOptimize((*l)[l->size() - 1].data());
+    return s;  // the list is unmapped here, after the clock stopped
+}
+
+// Seconds that copying b from cold into fresh memory takes: a region rounded
+// up to 2 MiB, aligned to 2 MiB and asked for huge pages, as the list's is.
+double copy_cold(std::string_view b)
+{
+    constexpr size_t huge = size_t{2} << 20;
+    size_t len = (b.size() + huge - 1) / huge * huge;
+    flush(b);
+    auto t0 = steady::now();
+    void* m = mmap(nullptr, len + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (m == MAP_FAILED)
+        return -1;
+    auto a = reinterpret_cast<uintptr_t>(m);
+    uintptr_t start = (a + huge - 1) / huge * huge;
+    if (start > a)
+        munmap(m, start - a);
+    if (size_t tail = a + huge - start)
+        munmap(reinterpret_cast<void*>(start + len), tail);
+    auto p = reinterpret_cast<unsigned char*>(start);
+    madvise(p, len, MADV_HUGEPAGE);
+    std::memcpy(p, b.data(), b.size());
+    benchmark::DoNotOptimize(p);
+    benchmark::ClobberMemory();
+    double s = since(t0);
+    munmap(p, len);
+    return s;
+}
+
+// The time is that of the read; the counters give the mean of each and the
+// ratio of their sums. Which of the two goes first alternates.
+void cold(benchmark::State& st)
+{
+    auto b = wordlist::b();
+    double read_s = 0, copy_s = 0;
+    bool copy_first = false;
+    for (auto _ : st) {
+        double c = copy_first ? copy_cold(b) : 0;
+        double r = read_cold(b);
+        if (!copy_first)
+            c = copy_cold(b);
+        copy_first = !copy_first;
+        if (r < 0 || c < 0) {
+            st.SkipWithError(r < 0 ? "the block cannot be read" : "no memory for the copy");
+            return;
+        }
+        read_s += r, copy_s += c;
+        st.SetIterationTime(r);
+    }
+    using benchmark::Counter;
+    st.counters["read_us"] = Counter(read_s * 1e6, Counter::kAvgIterations);
+    st.counters["copy_us"] = Counter(copy_s * 1e6, Counter::kAvgIterations);
+    st.counters["read/copy"] = read_s / copy_s;
+    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * b.size()));
+}
+
+}  // namespace
+
 BENCHMARK(read_block)->Unit(benchmark::kMillisecond);
+BENCHMARK(cold)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

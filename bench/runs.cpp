@@ -1,8 +1,14 @@
 // Times whole runs of several commands, taking them in turn run by run so
 // that drift in the machine's speed falls on all alike, and prints the
 // median wall time of each and the median ratio of the first to each other.
+// Each round takes them in a new order (from a fixed seed): a run straight
+// after a large one, such as shuf's, was seen to take a fifth longer, and
+// no command may always follow the same one.
+// With --raw, it also writes every round's times there, one line a round and
+// one column a command, in milliseconds, so that any pair can be compared
+// round by round.
 //
-//     runs ROUNDS 'COMMAND A' 'COMMAND B' ...
+//     runs [--raw FILE] ROUNDS 'COMMAND A' 'COMMAND B' ...
 //
 // A command is split at spaces; its standard output goes to /dev/null.
 
@@ -15,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,8 +67,16 @@ double median(std::vector<double> v)
 
 int main(int argc, char** argv)
 {
+    std::FILE* raw = nullptr;
+    if (argc > 2 && std::string(argv[1]) == "--raw") {
+        if (!(raw = std::fopen(argv[2], "w"))) {
+            std::fprintf(stderr, "runs: cannot write %s\n", argv[2]);
+            return 1;
+        }
+        argc -= 2, argv += 2;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: runs ROUNDS 'COMMAND A' 'COMMAND B' ...\n");
+        std::fprintf(stderr, "usage: runs [--raw FILE] ROUNDS 'COMMAND A' 'COMMAND B' ...\n");
         return 1;
     }
     int rounds = std::atoi(argv[1]);
@@ -78,14 +93,26 @@ int main(int argc, char** argv)
             once(c);
 
     std::vector<std::vector<double>> ms(cmds.size()), ratio(cmds.size());
+    std::mt19937_64 g(1);
+    std::vector<size_t> order(cmds.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     for (int r = 0; r < rounds; ++r) {
-        std::vector<double> t;
-        for (auto& c : cmds)
-            t.push_back(once(c));
+        for (size_t i = order.size() - 1; i > 0; --i)
+            std::swap(order[i], order[g() % (i + 1)]);
+        std::vector<double> t(cmds.size());
+        for (size_t i : order)
+            t[i] = once(cmds[i]);
         for (size_t i = 0; i < cmds.size(); ++i) {
             ms[i].push_back(t[i]);
             ratio[i].push_back(t[0] / t[i]);
+            if (raw)
+                std::fprintf(raw, "%.4f%c", t[i], i + 1 < cmds.size() ? '\t' : '\n');
         }
+    }
+    if (raw && std::fclose(raw) != 0) {
+        std::fprintf(stderr, "runs: cannot write the raw times\n");
+        return 1;
     }
     for (size_t i = 0; i < cmds.size(); ++i)
         std::printf("%s\tmedian_ms %.3f\tratio %.3f\n", cmds[i][0].c_str(), median(ms[i]), median(ratio[i]));
