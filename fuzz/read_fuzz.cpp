@@ -12,7 +12,8 @@
 //   - what it accepts, the writer encodes to a stream that reads back to the
 //     same list, and that stream writes again to the same bytes;
 //   - the list it builds takes at most 16 bytes of memory for each byte of
-//     input, and 64 KiB besides (libFuzzer's -malloc_limit_mb and
+//     input, and 64 KiB besides, rounded up to whole huge pages of 2 MiB,
+//     which a room of 64 KiB or more takes (libFuzzer's -malloc_limit_mb and
 //     -rss_limit_mb watch malloc as a whole);
 //   - reading takes at most 50 ms of processor time and 2 us for each byte,
 //     the best of five tries where the first is slower (under the sanitizers
@@ -135,7 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // and letters inside it.
     auto m = l->mem.data();
     size_t held = l->mem.size();
-    if (held > 16 * size + 65536)
+    const size_t huge = size_t{2} << 20;
+    if (held > (16 * size + 65536 + huge - 1) / huge * huge)
         broken("the list takes far more memory than the input's size", size);
     auto h = l->heads;
     auto letters = reinterpret_cast<const unsigned char*>(l->letters);

@@ -10,7 +10,10 @@ namespace liststream {
 namespace {
 
 // Huge pages: a list of a few MB then costs a few page faults, not a thousand.
-constexpr size_t huge = size_t{2} << 20, page = 4096;
+// A room of 64 KiB or more takes them: the first write of an ordinary page
+// costs about 11 us on a virtual machine, so 16 of them cost more than
+// clearing a whole huge page.
+constexpr size_t huge = size_t{2} << 20, page = 4096, least_huge = size_t{64} << 10;
 
 }  // namespace
 
@@ -30,7 +33,7 @@ void room::drop()
     p = nullptr, cap = 0;
 }
 
-// A small room is ordinary pages. A large one maps one huge page more than
+// A room under 64 KiB is ordinary pages. A larger one maps one huge page more than
 // asked and trims the ends so that it starts on a huge-page boundary, where
 // the kernel can back it with huge pages; where they are refused or switched
 // off it stays on ordinary pages.
@@ -39,7 +42,7 @@ bool room::take(size_t n)
     drop();
     if (n > SIZE_MAX / 2)
         return false;
-    size_t unit = n < huge ? page : huge;
+    size_t unit = n < least_huge ? page : huge;
     size_t len = n ? (n + unit - 1) / unit * unit : page;
     size_t slack = unit == huge ? huge : 0;
     void* m = mmap(nullptr, len + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
