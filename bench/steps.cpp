@@ -7,7 +7,7 @@
 //     steps take N   main entered, block mapped, block mapped again, N bytes
 //                    taken as the list takes them and one byte of each page
 //                    written: what reading pays for the list's memory
-//     steps size     prints the bytes the list needs: its offsets and letters
+//     steps size     prints the bytes of the region the list holds
 
 #include <sys/random.h>
 #include <sys/uio.h>
@@ -84,10 +84,7 @@ int main(int argc, char** argv)
     t[2] = now();
 
     if (argc == 2 && std::strcmp(argv[1], "size") == 0) {
-        size_t letters = 0;
-        for (size_t i = 0; i < list->size(); ++i)
-            letters += (*list)[i].size();
-        std::printf("%zu\n", (list->size() + 1) * sizeof(uint32_t) + letters);
+        std::printf("%zu\n", list->mem.size());
         return 0;
     }
 
