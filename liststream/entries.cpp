@@ -95,13 +95,14 @@ void run(chained& c, const unsigned char* s, std::index_sequence<k...>)
      ...);
 }
 
-// Reads whole blocks while the value and the room hold one more and no
-// byte of it is 80 or above: the block is copied into the region as it
-// stands, and its entries' heads taken by its chains. A chain counts only if
-// the one before it landed exactly on its start, which shows that to be a
-// length; the next block starts where the last chain that counts ended. Gives
-// where one by one reading must go on to before blocks are tried again, or
-// nullptr where blocks stopped for want of bytes or room.
+// Reads whole blocks while entries are still to come, the value holds one
+// more block and no byte of it is 80 or above: the block is copied into the
+// region as it stands, and its entries' heads taken by its chains. A chain
+// counts only if the one before it landed exactly on its start, which shows
+// that to be a length; the next block starts where the last chain that
+// counts ended, or at the entry past the count. Gives where one by one
+// reading must go on to before blocks are tried again, or nullptr where
+// blocks stopped for want of bytes or entries.
 [[gnu::noinline]] const unsigned char* blocks(state& at, const uint32_t* hend)
 {
     static_assert(chains == 8);
