@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
+
 extern char** environ;
 
 namespace {
@@ -89,13 +91,6 @@ std::vector<int64_t> run(std::vector<std::string> args, std::string* out = nullp
     }
     t.push_back(end);
     return t;
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace

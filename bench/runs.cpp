@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+#include "median.h"
+
 extern char** environ;
 
 namespace {
@@ -54,13 +56,6 @@ double once(const std::vector<std::string>& cmd)
         std::exit(1);
     }
     return std::chrono::duration<double, std::milli>(t1 - t0).count();
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 }  // namespace
