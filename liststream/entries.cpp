@@ -21,8 +21,6 @@ constexpr size_t look = 64, every = 4, most_entry = 128;
 constexpr size_t reach = block + every * most_entry + 64, part_heads = part + look + every;
 static_assert(reach % 64 == 0);
 
-const char* wide = "a number announces more than eight bytes";
-
 // Where entries are being read: the next entry's length at q, the bytes of
 // the value up to e, and in the list's region its next head at d and that
 // head's offset to write at h.
@@ -147,7 +145,7 @@ void run(chained& c, const unsigned char* s, std::index_sequence<k...>)
 {
     auto n = get_unsigned(c);
     if (!n)
-        return std::unexpected(n.error() == bad::wide ? wide : "the value ends before an entry's length");
+        return std::unexpected(n.error() == bad::wide ? too_wide : "the value ends before an entry's length");
     if (*n > c.left())
         return std::unexpected("an entry runs past the end of the value");
     std::memcpy(t, c.p, static_cast<size_t>(*n));

@@ -31,6 +31,9 @@ enum class bad : uint8_t {
     wide,  // a count byte 80 to F7: more than eight value bytes
 };
 
+// What a refusal says of a number that is too wide.
+inline constexpr const char* too_wide = "a number announces more than eight bytes";
+
 // Reads 00-7F as itself, or a count byte FF..F8 and 1 to 8 big-endian value
 // bytes (longer forms than the shortest are taken). Refuses 80-F7 and a cut.
 inline std::expected<uint64_t, bad> get_unsigned(cursor& c)

@@ -18,8 +18,6 @@ constexpr int kind_list = 1, kind_last = 6;
 constexpr int list_common = 0, list_element = 1, list_last = 1;
 constexpr int common_name = 0, common_last = 1;  // field 1 is the type number
 
-const char* wide = "a number announces more than eight bytes";
-
 struct reader {
     const unsigned char* base;
 
@@ -31,7 +29,7 @@ struct reader {
     // The failure of a primitive at p: cut short (with the text given) or too wide.
     std::unexpected<failure> no(bad b, const char* cut, const unsigned char* p)
     {
-        return no(b == bad::wide ? wide : cut, p);
+        return no(b == bad::wide ? too_wide : cut, p);
     }
 
     // Reads the delta after field f of a record whose last field is last;
