@@ -21,15 +21,22 @@ constexpr size_t look = 64, every = 4, most_entry = 128;
 constexpr size_t reach = block + every * most_entry + 64, part_heads = part + look + every;
 static_assert(reach % 64 == 0);
 
+// The heads that the chains of a block find, before they are known to count:
+// in the list's region past its letters, not on the stack, so that a run
+// needs no more stack than a few KiB.
+constexpr size_t scratch = chains * part_heads * sizeof(uint32_t);
+
 // Where entries are being read: the next entry's length at q, the bytes of
 // the value up to e, and in the list's region its next head at d and that
-// head's offset to write at h.
+// head's offset to write at h; found is scratch bytes of the region where
+// blocks are read, else nullptr.
 struct state {
     const unsigned char* q;
     const unsigned char* e;
     unsigned char* letters;
     size_t d;
     uint32_t* h;
+    uint32_t (*found)[part_heads];
 };
 
 // Copies the bytes of a block and what it may read past its end from s to
@@ -104,10 +111,10 @@ void run(chained& c, const unsigned char* s, std::index_sequence<k...>)
 [[gnu::noinline]] const unsigned char* blocks(state& at, const uint32_t* hend)
 {
     static_assert(chains == 8);
-    uint32_t found[chains][part_heads];
+    auto found = at.found;
     // The value's bytes as the region's offsets count them.
     const unsigned char* s = at.q - at.d;
-    while (at.h != hend && static_cast<size_t>(at.e - at.q) >= reach) {
+    while (at.found && at.h != hend && static_cast<size_t>(at.e - at.q) >= reach) {
         if (!copy_low(at.q, at.letters + at.d))
             return at.q + block;
         chained c;
@@ -190,22 +197,38 @@ const char* one_by_one(state& at, const uint32_t* hend, const unsigned char* unt
     return why;
 }
 
-// Takes the room for count entries in c, reads them by way of read, and
-// hands them to l. The room's size comes from the bytes c holds: each entry
-// takes at least one of them, and its head in the region no more bytes than
-// its length took in the stream.
+// Where the parts of the list's region start, for count entries in left
+// bytes of value: the heads at 0, then the letters, then the blocks' scratch
+// where there is any. Each entry takes at least one byte, and its head in
+// the region no more bytes than its length took in the stream, so the bytes
+// bound the region, not the count.
+struct layout {
+    size_t most, letters, found, end;
+
+    layout(uint64_t count, size_t left, bool by_blocks)
+    {
+        most = static_cast<size_t>(std::min<uint64_t>(count, left));
+        letters = ((most + 1) * sizeof(uint32_t) + 63) / 64 * 64;
+        found = letters + (left + 32 + 63) / 64 * 64;
+        end = found + (by_blocks && left >= reach ? scratch : 0);
+    }
+};
+
+// Takes the room for count entries in c, reads them by way of read (with
+// the blocks' scratch where by_blocks), and hands them to l.
 template <typename R>
-const char* take(cursor& c, uint64_t count, list& l, R read)
+const char* take(cursor& c, uint64_t count, list& l, bool by_blocks, R read)
 {
     size_t left = c.left();
     if (left > UINT32_MAX)
         return "the value holds more than 4 GiB, more than a list can hold";
-    size_t most = static_cast<size_t>(std::min<uint64_t>(count, left));
-    size_t head = ((most + 1) * sizeof(uint32_t) + 63) / 64 * 64;
-    if (!l.mem.take(head + left + 32))
+    layout w(count, left, by_blocks);
+    size_t most = w.most;
+    if (!l.mem.take(w.end))
         return "out of memory while building the list";
     auto heads = reinterpret_cast<uint32_t*>(l.mem.data());
-    state at{c.p, c.e, l.mem.data() + head, 0, heads};
+    auto found = w.end > w.found ? reinterpret_cast<uint32_t(*)[part_heads]>(l.mem.data() + w.found) : nullptr;
+    state at{c.p, c.e, l.mem.data() + w.letters, 0, heads, found};
     const char* why = read(at, heads + most);
     c.p = at.q;
     if (why)
@@ -221,9 +244,11 @@ const char* take(cursor& c, uint64_t count, list& l, R read)
 
 }  // namespace
 
+size_t region(uint64_t count, size_t bytes) { return layout(count, bytes, true).end; }
+
 const char* entries(cursor& c, uint64_t count, list& l)
 {
-    return take(c, count, l, [](state& at, const uint32_t* hend) -> const char* {
+    return take(c, count, l, true, [](state& at, const uint32_t* hend) -> const char* {
         while (at.h != hend) {
             // One by one past a block that could not be read whole, or to the end.
             const unsigned char* failed = blocks(at, hend);
@@ -236,7 +261,7 @@ const char* entries(cursor& c, uint64_t count, list& l)
 
 const char* entries_one_by_one(cursor& c, uint64_t count, list& l)
 {
-    return take(c, count, l, [](state& at, const uint32_t* hend) { return one_by_one(at, hend, nullptr); });
+    return take(c, count, l, false, [](state& at, const uint32_t* hend) { return one_by_one(at, hend, nullptr); });
 }
 
 }  // namespace liststream

@@ -36,28 +36,37 @@ void room::drop()
 // A room under 64 KiB is ordinary pages. A larger one maps one huge page more than
 // asked and trims the ends so that it starts on a huge-page boundary, where
 // the kernel can back it with huge pages; where they are refused or switched
-// off it stays on ordinary pages.
+// off it stays on ordinary pages. Where that much address space cannot be
+// had (a tight RLIMIT_AS), it takes exactly the pages needed, unaligned.
 bool room::take(size_t n)
 {
     drop();
     if (n > SIZE_MAX / 2)
         return false;
-    size_t unit = n < least_huge ? page : huge;
-    size_t len = n ? (n + unit - 1) / unit * unit : page;
-    size_t slack = unit == huge ? huge : 0;
-    void* m = mmap(nullptr, len + slack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    auto map = [](size_t len) {
+        return mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    };
+    size_t pages = n ? (n + page - 1) / page * page : page;
+    if (n >= least_huge) {
+        size_t len = (n + huge - 1) / huge * huge;
+        if (void* m = map(len + huge); m != MAP_FAILED) {
+            auto a = reinterpret_cast<uintptr_t>(m);
+            uintptr_t start = (a + huge - 1) / huge * huge;
+            if (start > a)
+                munmap(m, start - a);
+            if (size_t tail = a + huge - start)
+                munmap(reinterpret_cast<void*>(start + len), tail);
+            p = reinterpret_cast<unsigned char*>(start);
+            cap = len;
+            madvise(p, cap, MADV_HUGEPAGE);
+            return true;
+        }
+    }
+    void* m = map(pages);
     if (m == MAP_FAILED)
         return false;
-    auto a = reinterpret_cast<uintptr_t>(m);
-    uintptr_t start = (a + unit - 1) / unit * unit;
-    if (start > a)
-        munmap(m, start - a);
-    if (size_t tail = a + slack - start)
-        munmap(reinterpret_cast<void*>(start + len), tail);
-    p = reinterpret_cast<unsigned char*>(start);
-    cap = len;
-    if (unit == huge)
-        madvise(p, cap, MADV_HUGEPAGE);
+    p = static_cast<unsigned char*>(m);
+    cap = pages;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -52,7 +53,10 @@ outcome run(const std::string& path, const how& h)
 {
     int out[2] = {-1, -1}, err[2], in[2] = {-1, -1};
     must(pipe(err) == 0, "pipe");
-    if (h.out == how::pipe || h.out == how::closed_pipe)
+    FILE* file = nullptr;
+    if (h.file_size >= 0)
+        must((file = std::tmpfile()) != nullptr, "tmpfile");
+    else if (h.out == how::pipe || h.out == how::closed_pipe)
         must(pipe(out) == 0, "pipe");
     if (h.out == how::closed_pipe)
         close(out[0]), out[0] = -1;
@@ -77,7 +81,9 @@ outcome run(const std::string& path, const how& h)
             close(0);
         else if (h.in == how::endless)
             dup2(in[0], 0);
-        if (h.out == how::full)
+        if (file)
+            dup2(fileno(file), 1);
+        else if (h.out == how::full)
             dup2(open("/dev/full", O_WRONLY), 1);
         else if (h.out == how::shut)
             close(1);
@@ -93,11 +99,20 @@ outcome run(const std::string& path, const how& h)
         sigprocmask(h.sigpipe == how::blocked ? SIG_BLOCK : SIG_UNBLOCK, &sig, nullptr);
         rlimit no_core{0, 0};  // a child that dies of a signal leaves no core file behind
         setrlimit(RLIMIT_CORE, &no_core);
-        if (h.address_space) {
-            rlimit r{static_cast<rlim_t>(h.address_space), static_cast<rlim_t>(h.address_space)};
-            setrlimit(RLIMIT_AS, &r);
+        auto limit = [](int what, long n) {
+            rlimit r{static_cast<rlim_t>(n), static_cast<rlim_t>(n)};
+            setrlimit(what, &r);
+        };
+        if (h.address_space)
+            limit(RLIMIT_AS, h.address_space);
+        if (h.stack)
+            limit(RLIMIT_STACK, h.stack);
+        if (file) {
+            signal(SIGXFSZ, h.sigxfsz ? SIG_DFL : SIG_IGN);
+            limit(RLIMIT_FSIZE, h.file_size);
         }
-        execv(path.c_str(), argv.data());
+        char* bare[] = {nullptr};
+        execve(path.c_str(), argv.data(), h.stack ? bare : environ);
         _exit(127);
     }
     close(err[1]);
@@ -113,6 +128,13 @@ outcome run(const std::string& path, const how& h)
         must(errno == EINTR, "waitpid");
     if (in[1] >= 0)
         close(in[1]);
+    if (file) {
+        std::rewind(file);
+        char buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;)
+            o.out.append(buf, n);
+        std::fclose(file);
+    }
     if (WIFEXITED(st))
         o.status = WEXITSTATUS(st);
     else
