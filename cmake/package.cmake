@@ -22,14 +22,10 @@ add_custom_command(
 add_custom_target(man ALL DEPENDS ${man}/word.1 ${man}/word.1.gz)
 add_dependencies(man block)
 
-# The package's copyright, in Debian's machine-readable format: the program's
-# own files, and the words with their licence, both parts of wordlist/COPYING
-# (where the words come from, then the licence) as the format indents them.
-file(READ ${CMAKE_SOURCE_DIR}/wordlist/COPYING notice)
-string(FIND "${notice}" "\n\n" cut)
-string(SUBSTRING "${notice}" 0 ${cut} origin)
-math(EXPR cut "${cut} + 2")
-string(SUBSTRING "${notice}" ${cut} -1 licence)
+# The package's copyright: .reuse/dep5, which is already in Debian's
+# machine-readable format, with the program's MIT licence under Debian's
+# name for it, Expat, and each licence's text, from LICENSES/, as a
+# stand-alone paragraph, as the format indents it.
 function(indented var text)
   string(STRIP "${text}" text)
   string(REPLACE "\n" "\n " text " ${text}")
@@ -38,8 +34,12 @@ function(indented var text)
   string(REPLACE "\n \n" "\n .\n" text "${text}")
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
-indented(origin "${origin}")
-indented(licence "${licence}")
+file(READ ${CMAKE_SOURCE_DIR}/.reuse/dep5 dep5)
+string(STRIP "${dep5}" dep5)
+string(REPLACE "\nLicense: MIT\n" "\nLicense: Expat\n" dep5 "${dep5}")
+string(FIND "${dep5}" "\n\n" cut)
+string(SUBSTRING "${dep5}" 0 ${cut} head)
+string(SUBSTRING "${dep5}" ${cut} -1 files)
 if(shipped)
   set(covers "The words built into /usr/bin/word are those of wordlist/words.txt.")
 else()
@@ -48,23 +48,19 @@ not the list that word ships with, wordlist/words.txt; the paragraphs below
 need not cover them.")
 endif()
 indented(covers "${covers}")
-file(WRITE ${CMAKE_BINARY_DIR}/copyright
-"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
-Upstream-Name: word
+file(READ ${CMAKE_SOURCE_DIR}/LICENSES/MIT.txt mit)
+file(READ ${CMAKE_SOURCE_DIR}/LICENSES/Unlicense.txt unlicense)
+indented(mit "${mit}")
+indented(unlicense "${unlicense}")
+file(WRITE ${CMAKE_BINARY_DIR}/copyright "${head}
 Comment:
-${covers}
+${covers}${files}
 
-Files: *
-Copyright: 2026 word developers <dev@word.invalid>
-License: no-licence-declared-yet
- No licence has been declared yet for the program's own code.
+License: Expat
+${mit}
 
-Files: wordlist/words.txt
-Copyright: the authors of dwyl/english-words, who dedicate it to the public domain
-Comment:
-${origin}
 License: Unlicense
-${licence}
+${unlicense}
 ")
 
 # The changelog that the project keeps, gzipped as Debian does; its latest
@@ -75,8 +71,8 @@ if(NOT top MATCHES "^word \\(${PROJECT_VERSION}\\) ")
 endif()
 execute_process(COMMAND ${GZIP} -9n -c ${CMAKE_SOURCE_DIR}/changelog
                 OUTPUT_FILE ${CMAKE_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-             ${CMAKE_SOURCE_DIR}/wordlist/COPYING ${CMAKE_SOURCE_DIR}/changelog)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/.reuse/dep5
+             ${CMAKE_SOURCE_DIR}/LICENSES/MIT.txt ${CMAKE_SOURCE_DIR}/LICENSES/Unlicense.txt ${CMAKE_SOURCE_DIR}/changelog)
 
 install(TARGETS word RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT word)
 install(FILES ${man}/word.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)

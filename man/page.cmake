@@ -18,10 +18,10 @@ if(shipped)
 The words are the lines of \fI\%words_alpha.txt\fP of the public-domain
 repository \fI\%dwyl/english\-words\fP, at commit 7995690, that are
 entirely 5 to 31 lowercase letters a to z, in that file's order.
-The repository dedicates them to the public domain; its licence comes with
-the source of
+The repository dedicates them to the public domain under the Unlicense.
+Both licences come with the source of
 .B word
-as \fI\%wordlist/COPYING\fP, and with its Debian package as
+in \fI\%LICENSES/\fP, and with its Debian package in
 \fI\%/usr/share/doc/word/copyright\fP.]])
 else()
   string(REPLACE "\\" "\\e" list "${list}")

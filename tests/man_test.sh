@@ -30,7 +30,8 @@ check() {
     bits=$(awk -v e=$((n + 1)) 'BEGIN { printf "%.2f", log(e) / log(2) }')
     for want in "has $entries entries: $(grouped "$n") words" "$letters letters in all" \
                 "each word $range lowercase" "from \"$(head -n1 "$words")\" to \"$(tail -n1 "$words")\"" \
-                "block of $size bytes" "about $bits bits" "one time in $entries;" "word $version" "SEE ALSO shuf(1)"; do
+                "block of $size bytes" "about $bits bits" "one time in $entries;" "word $version" "SEE ALSO shuf(1)" \
+                "Copyright (C) 2026 The word authors" "under the MIT licence"; do
         case $text in
             *"$want"*) ;;
             *) fail "$page does not say: $want" ;;
@@ -48,7 +49,7 @@ check() {
 check "$build/man/word.1" "$list" "$build/wordlist/block.bin"
 if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
     case $text in
-        *"dwyl/english-words, at commit 7995690"*"wordlist/COPYING"*) ;;
+        *"dwyl/english-words, at commit 7995690"*"Unlicense"*"LICENSES/"*) ;;
         *) fail "the page does not tell where the shipped words come from" ;;
     esac
 fi

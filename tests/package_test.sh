@@ -46,6 +46,11 @@ paragraph() {
         { for (i = 1; i <= NF; i++) if ($i == "Files: " files) { print; exit } }'
 }
 
+# licence NAME < COPYRIGHT: the stand-alone paragraph of licence NAME.
+licence() {
+    awk -v name="$1" 'BEGIN { RS = ""; FS = "\n" } $1 == "License: " name { print; exit }'
+}
+
 # text NAME < PARAGRAPH: the text of field NAME, its lines after the first,
 # as it was before the format indented it.
 text() {
@@ -153,19 +158,26 @@ usr/share/man/man1/word.1.gz"
     odd=$(grep -nvE '^([A-Z][A-Za-z-]*:( .*)?| .+|)$' "$copyright") && fail "copyright lines of no known kind: $odd"
     same "what the copyright covers" "$(grep -E '^(Files|Copyright|License):' "$copyright")" \
         "Files: *
-Copyright: 2026 word developers <dev@word.invalid>
-License: no-licence-declared-yet
+Copyright: 2026 The word authors
+License: Expat
 Files: wordlist/words.txt
 Copyright: the authors of dwyl/english-words, who dedicate it to the public domain
+License: Unlicense
+License: Expat
 License: Unlicense"
-    paragraph '*' < "$copyright" | text License | grep -q "^No licence has been declared yet for the program's own code" ||
-        fail "the copyright does not say that the program's own code has no licence yet"
     paragraph '' < "$copyright" | text Comment | grep -q "^The words built into /usr/bin/word are those of " ||
         fail "the copyright does not say where the built-in words are described"
-    # wordlist/COPYING is where the words come from, an empty line, then their licence.
-    words=$(paragraph wordlist/words.txt < "$copyright")
-    { echo "$words" | text Comment; echo; echo "$words" | text License; } | cmp -s - "$src/wordlist/COPYING" ||
-        fail "the words' paragraph does not hold wordlist/COPYING whole: where they come from, then the licence"
+    # The Files paragraphs are those of .reuse/dep5, MIT under Debian's name;
+    # each licence's text is that of its file in LICENSES/.
+    for f in '*' wordlist/words.txt; do
+        paragraph "$f" < "$src/.reuse/dep5" | sed 's/^License: MIT$/License: Expat/' > "$tmp/want"
+        paragraph "$f" < "$copyright" | cmp -s - "$tmp/want" ||
+            fail "the copyright's paragraph of Files: $f is not that of .reuse/dep5"
+    done
+    for l in Expat:MIT Unlicense:Unlicense; do
+        licence "${l%%:*}" < "$copyright" | text License | cmp -s - "$src/LICENSES/${l#*:}.txt" ||
+            fail "the copyright's text of License: ${l%%:*} is not LICENSES/${l#*:}.txt"
+    done
 
     # Each override has a comment that says why.
     overrides=$tmp/x/usr/share/lintian/overrides/word

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Makes words.txt and COPYING again from words_alpha.txt of the public-domain
-# repository dwyl/english-words at commit 7995690: its lines that are 5 to 31
-# lowercase letters a to z, CR dropped, in the file's own order, and the
-# repository's licence. Builds never need the file.
+# Makes words.txt again from words_alpha.txt of the public-domain repository
+# dwyl/english-words at commit 7995690: its lines that are 5 to 31 lowercase
+# letters a to z, CR dropped, in the file's own order. The repository's
+# licence beside it must be LICENSES/Unlicense.txt; .reuse/dep5 says where the
+# words come from. Builds never need the file.
 #
 #     wordlist/fetch.sh [words_alpha.txt]
 #
@@ -19,6 +20,8 @@ fail() { echo "fetch.sh: $*" >&2; exit 1; }
 [ -f "$src" ] && [ -r "$src" ] || fail "$src: no such file to read (give the path of words_alpha.txt)"
 licence=$(dirname "$src")/LICENSE.md
 [ -f "$licence" ] || fail "$licence: the licence is not beside $src"
+cmp -s "$licence" "$here/../LICENSES/Unlicense.txt" ||
+  fail "$licence: not the text of LICENSES/Unlicense.txt, which the words are shipped under"
 
 # A git blob id is the sha1 of "blob SIZE", a NUL byte, then the bytes.
 got_blob=$( { printf 'blob %s\000' "$(wc -c < "$src" | tr -d ' ')"; cat "$src"; } | sha1sum | cut -d' ' -f1)
@@ -29,22 +32,7 @@ got_sha=$(sha256sum < "$src" | cut -d' ' -f1)
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 tr -d '\r' < "$src" | LC_ALL=C grep -xE '[a-z]{5,31}' > "$tmp/words.txt"
-{
-  cat <<TXT
-The words of words.txt, and so the words built into word, come from the
-public-domain repository dwyl/english-words
-(https://github.com/dwyl/english-words), commit
-7995690ebca6e7d5e1d56ad6cb1b446a358b2b79, file words_alpha.txt (git blob
-$blob). Of its lines, only those that are
-entirely 5 to 31 lowercase letters a to z are kept, with the CR of each line
-dropped, in the file's own order. The repository's licence, LICENSE.md at
-that commit, follows whole.
-
-TXT
-  cat "$licence"
-} > "$tmp/COPYING"
 mv "$tmp/words.txt" "$here/words.txt"
-mv "$tmp/COPYING" "$here/COPYING"
 
 awk '{ n++; l += length($0); if (NR == 1) f = $0; last = $0 }
      END { printf "%d words, %d letters, first \"%s\", last \"%s\", from %s\n", n, l, f, last, FILENAME }' "$here/words.txt"
