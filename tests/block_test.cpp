@@ -1,5 +1,6 @@
 // The built-in block against the plain list it was built from.
 
+#include <pthread.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -87,6 +88,34 @@ TEST(Block, HoldsTheShippedListsFigures)
         {25, 8},      {27, 3},      {28, 2},      {29, 2},      {31, 1},
     };
     EXPECT_EQ(lengths, want);
+}
+
+// Reading needs no more than a few KiB of stack: the block read on a thread
+// whose whole stack is 16 KiB, past which it dies of SIGSEGV.
+TEST(Block, ReadsOnASmallStack)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer itself needs more than 16 KiB of stack to take a trace";
+#endif
+    struct result {
+        bool ok = false;
+        size_t n = 0;
+    } r;
+    auto body = [](void* p) -> void* {
+        auto l = liststream::read(wordlist::b());
+        auto& out = *static_cast<result*>(p);
+        out.ok = l.has_value(), out.n = l ? l->size() : 0;
+        return nullptr;
+    };
+    pthread_attr_t a;
+    ASSERT_EQ(pthread_attr_init(&a), 0);
+    ASSERT_EQ(pthread_attr_setstacksize(&a, 16 << 10), 0);
+    pthread_t t;
+    ASSERT_EQ(pthread_create(&t, &a, body, &r), 0);
+    pthread_join(t, nullptr);
+    pthread_attr_destroy(&a);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.n, source().size() + 1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "liststream/entries.h"
 #include "run.h"
 
 namespace {
@@ -227,6 +228,15 @@ TEST(Word, ReportsADamagedBlock) { expect_failure(run(WORD_DAMAGED), "zero marke
 
 TEST(Word, ReportsAnEmptyList) { expect_failure(run(WORD_EMPTY), "empty"); }
 
+// The bytes of the list's region that reading the built-in list takes.
+long region()
+{
+    size_t bytes = 0;
+    for (auto& w : words())
+        bytes += 1 + w.size();
+    return static_cast<long>(liststream::region(words().size(), bytes));
+}
+
 TEST(Word, RunsOutOfMemoryCleanly)
 {
     // From just room for the image and its stack, where the list cannot be
@@ -249,6 +259,54 @@ TEST(Word, RunsOutOfMemoryCleanly)
         EXPECT_TRUE(failed) << "no limit made the list too big to build";
     }
     EXPECT_TRUE(done) << "no limit was enough to build the list";
+
+    // Room for the image, the list's region and 1 MiB besides is enough,
+    // though not for the region aligned to huge pages.
+    long enough = e.mapped() + region() + (1 << 20);
+    SCOPED_TRACE("a limit of " + std::to_string(enough) + " bytes");
+    expect_one_word(run(WORD, {.address_space = enough}));
+}
+
+TEST(Word, RunsOnASmallStack)
+{
+    // 16 KiB, and the kernel places the stack's top at random in its first
+    // pages: a few runs, so that the tighter placements come up.
+    for (int i = 0; i < 20; ++i)
+        expect_one_word(run(WORD, {.stack = 16 << 10}));
+}
+
+// Whether s is the first part of an entry of the list and its line feed.
+bool starts_an_entry(const std::string& s)
+{
+    for (auto& w : words())
+        if ((w + "\n").starts_with(s))
+            return true;
+    return false;
+}
+
+TEST(Word, ReportsAWriteCutShortAndLeavesAtMostAPrefix)
+{
+    // A file that may grow to limit bytes, fewer than any word and its line
+    // feed take: the write stops there, or fails at once, and the run says
+    // so; what it wrote cannot be taken back. Only the empty entry, one time
+    // in the list's size, fits.
+    for (long limit : {0, 1, 3}) {
+        for (int i = 0; i < 3; ++i) {
+            auto o = run(WORD, {.file_size = limit});
+            SCOPED_TRACE("a file of at most " + std::to_string(limit) + " bytes");
+            if (o.status == 0 && o.out == "\n")
+                continue;
+            EXPECT_EQ(o.status, 2) << "signal " << o.signal;
+            EXPECT_NE(o.err.find("word: cannot write the word: File too large"), std::string::npos) << o.err;
+            EXPECT_LE(o.out.size(), static_cast<size_t>(limit));
+            EXPECT_TRUE(starts_an_entry(o.out)) << "not the first part of an entry: " << o.out;
+        }
+    }
+    // Unless SIGXFSZ is ignored, going past the limit ends the run by it.
+    auto o = run(WORD, {.file_size = 3, .sigxfsz = true});
+    if (o.out != "\n") {
+        EXPECT_EQ(o.signal, SIGXFSZ) << "status " << o.status << ": " << o.err;
+    }
 }
 
 TEST(Word, ManyRunsAtOnceChooseIndependently)
