@@ -1,0 +1,84 @@
+// The limit: the least that a run must do to hold the list as word holds it,
+// one offset for each entry and the entries as they stand, in fresh memory.
+// It maps the block in as read does, takes a room of the size the reader
+// takes for this block, copies every byte of the block into it, writes one
+// offset for each entry (and one past the last) as a plain stream, i * 10,
+// that reads no entry's length, and prints a constant word. Linked as word
+// is, with the same block.
+//
+// Only the messages' lengths and the value's count are read, to know the
+// region's size; every other byte is copied and never looked at.
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "liststream/entries.h"
+#include "liststream/prim.h"
+#include "liststream/room.h"
+#include "wordlist/block.h"
+
+namespace {
+
+int fail(const char* what)
+{
+    std::fprintf(stderr, "limit: %s\n", what);
+    return 2;
+}
+
+// The value's count and the bytes after it: the first message whose type
+// number is above 0, the others skipped by their lengths.
+bool value(liststream::cursor c, uint64_t& count, size_t& left)
+{
+    while (c.p != c.e) {
+        auto len = liststream::get_unsigned(c);
+        if (!len || *len > c.left())
+            return false;
+        liststream::cursor body{c.p, c.p + *len};
+        c.p = body.e;
+        auto t = liststream::get_signed(body);
+        if (!t)
+            return false;
+        if (*t > 0) {
+            if (body.p == body.e || *body.p++ != 0)
+                return false;
+            auto n = liststream::get_unsigned(body);
+            if (!n)
+                return false;
+            count = *n, left = body.left();
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+int main()
+{
+    auto b = wordlist::b();
+    liststream::warm(b);
+
+    uint64_t count;
+    size_t left;
+    if (!value(liststream::over(b), count, left) || count > left)
+        return fail("the built-in block holds no value");
+    // As the region is laid out: the offsets, then the letters from a 64-byte
+    // boundary.
+    size_t letters = ((count + 1) * sizeof(uint32_t) + 63) / 64 * 64;
+    size_t size = liststream::region(count, left);
+    if (letters + b.size() > size)
+        return fail("the block does not fit the region");
+    liststream::room r;
+    if (!r.take(size))
+        return fail("no memory");
+
+    std::memcpy(r.data() + letters, b.data(), b.size());
+    auto heads = reinterpret_cast<uint32_t*>(r.data());
+    for (uint32_t i = 0, d = 0; i <= count; ++i, d += 10)
+        heads[i] = d;
+
+    return write(STDOUT_FILENO, "quibble\n", 8) == 8 ? 0 : 2;
+}
