@@ -2,7 +2,9 @@
 # Measures word, built in build-bench/, and prints from one run, as Markdown:
 #
 #  - the figures: wall time against a static program that only prints a
-#    constant word (the floor) and against `shuf -n 1` over the same list,
+#    constant word (the floor), against one that also takes the list's memory,
+#    copies the block into it and writes an offset for each entry without
+#    reading one (the limit), and against `shuf -n 1` over the same list,
 #    taken in turn run by run; peak resident memory against the block's size;
 #    how the time above the floor grows from 1 to 4 times the entries;
 #    instructions per entry under callgrind; and the reader alone from cold
@@ -62,7 +64,7 @@ if [ -n "$before" ]; then
   build $b/before word liststream
   conf . $b -DBEFORE_BUILD="$here/$b/before"
 fi
-build $b word floor runs mklist steps phases
+build $b word floor limit runs mklist steps phases
 # Neither may stay from another commit; steps_before needs a reader with warm.
 rm -f $bench/steps_before $bench/reader_bench_before
 [ -z "$before" ] || build $b steps_before 2>/dev/null || true
@@ -116,14 +118,14 @@ entries() { echo $(($(grep -c '' "$1") + 1)); }  # and the empty entry
 n=$(entries "$list")
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# Whole runs, in turn: the floor, word, shuf, the earlier word, and a copy of
-# word evicted and read back in, to show what that costs.
-fresh $bench/floor floor $b/word word $b/word word-evicted
+# Whole runs, in turn: the floor, word, shuf, the limit, the earlier word, and
+# a copy of word evicted and read back in, to show what that costs.
+fresh $bench/floor floor $b/word word $bench/limit limit $b/word word-evicted
 [ -z "$before" ] || fresh $b/before/word word-before
 sync $bin/word-evicted
 dd if=$bin/word-evicted iflag=nocache count=0 status=none
 $bin/word-evicted >/dev/null
-cmds=($bin/floor $bin/word "shuf -n 1 $list")
+cmds=($bin/floor $bin/word "shuf -n 1 $list" $bin/limit)
 [ -z "$before" ] || cmds+=($bin/word-before)
 cmds+=($bin/word-evicted)
 evicted=${#cmds[@]}
@@ -178,6 +180,7 @@ fig() {  # which block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
   local k=$1 block=$2 c=$3 g=$4 r=$5
   echo "vs_floor $(over $out/runs.tsv "\$$c / \$1")"
   echo "vs_shuf $(over $out/runs.tsv "\$$c / \$3")"
+  echo "vs_limit $(over $out/runs.tsv "\$$c / \$4")"
   echo "wall $(over $out/runs.tsv "\$$c")"
   read -r kib faults <$out/mem.$k
   echo "kib $kib"
@@ -196,7 +199,7 @@ fig() {  # which block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
 }
 block=$(stat -c %s $b/wordlist/block.bin)
 fig now $block 2 3 reader_bench >$out/fig.now
-[ -z "$before" ] || fig then "$(stat -c %s $b/before/wordlist/block.bin)" 4 7 reader_bench-before >$out/fig.then
+[ -z "$before" ] || fig then "$(stat -c %s $b/before/wordlist/block.bin)" 5 7 reader_bench-before >$out/fig.then
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 echo "word: $n entries, block of $block bytes; $(date +%Y-%m-%d), $(nproc) cores of $cpu, load $load; $rounds rounds"
@@ -216,6 +219,7 @@ awk -v now="$now" -v then="$then" '
     printf "|---|"; if (then != "") printf "---|"; printf "---|---|---|\n"
     row("cold read / cold bare copy of the block, in one process, median", "cold", "%.2f", "at most 2.5", "2.0 or less")
     row("median wall time, word / floor", "vs_floor", "%.2f", "at most 3.0", "2.2 or less")
+    row("median wall time, word / limit", "vs_limit", "%.2f", "", "1.10 or less")
     row("median wall time, word / `shuf -n 1`", "vs_shuf", "%.3f", "at most 0.22", "0.15 or less")
     row("peak resident memory / block size", "rss", "%.2f", "at most 3.0", "2.6 or less")
     row("time above the floor, 4 times the entries / 1 time", "growth", "%.2f", "at most 4 (linear)", "")
@@ -226,11 +230,12 @@ for k in then now; do
   [ -f $out/fig.$k ] || continue
   name=$now
   [ $k = now ] || name=$then
-  awk -v name="$name" -v s="$(over $out/runs.tsv '$3')" -v f="$(over $out/runs.tsv '$1')" '
+  awk -v name="$name" -v s="$(over $out/runs.tsv '$3')" -v f="$(over $out/runs.tsv '$1')" \
+      -v l="$(over $out/runs.tsv '$4')" -v lf="$(over $out/runs.tsv '$4 / $1')" '
     { v[$1] = $2 }
     END {
-      printf "%s: word %.2f ms, floor %.2f ms, shuf %.2f ms (medians); one run: %d KiB peak, %d page faults, %d instructions", \
-        name, v["wall"], f, s, v["kib"], v["faults"], v["ir"]
+      printf "%s: word %.2f ms, limit %.2f ms (%.2f times the floor), floor %.2f ms, shuf %.2f ms (medians); one run: %d KiB peak, %d page faults, %d instructions", \
+        name, v["wall"], l, lf, f, s, v["kib"], v["faults"], v["ir"]
       if ("cold" in v)
         printf "; cold read %.0f us, cold bare copy %.0f us, warm read %.3f ms", v["cold_read"], v["cold_copy"], v["warm"]
       printf "\n"
