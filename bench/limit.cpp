@@ -9,6 +9,7 @@
 // Only the messages' lengths and the value's count are read, to know the
 // region's size; every other byte is copied and never looked at.
 
+#include <emmintrin.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -77,8 +78,10 @@ int main()
 
     std::memcpy(r.data() + letters, b.data(), b.size());
     auto heads = reinterpret_cast<uint32_t*>(r.data());
-    for (uint32_t i = 0, d = 0; i <= count; ++i, d += 10)
-        heads[i] = d;
+    // Four at a time; the offsets' part of the region is whole 64 bytes.
+    __m128i d = _mm_setr_epi32(0, 10, 20, 30);
+    for (size_t i = 0; i <= count; i += 4, d = _mm_add_epi32(d, _mm_set1_epi32(40)))
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(heads + i), d);
 
     return write(STDOUT_FILENO, "quibble\n", 8) == 8 ? 0 : 2;
 }
