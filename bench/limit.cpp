@@ -2,20 +2,19 @@
 // one offset for each entry and the entries as they stand, in fresh memory.
 // It maps the block in as read does, takes a room of the size the reader
 // takes for this block, copies every byte of the block into it, writes one
-// offset for each entry (and one past the last) as a plain stream, i * 10,
-// that reads no entry's length, and prints a constant word. Linked as word
-// is, with the same block.
+// offset for each entry (and one past the last) as a plain stream that reads
+// no entry's length (limit.h), and prints a constant word. Linked as word is,
+// with the same block.
 //
 // Only the messages' lengths and the value's count are read, to know the
 // region's size; every other byte is copied and never looked at.
 
-#include <emmintrin.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
+#include "limit.h"
 #include "liststream/entries.h"
 #include "liststream/prim.h"
 #include "liststream/room.h"
@@ -66,22 +65,13 @@ int main()
     size_t left;
     if (!value(liststream::over(b), count, left) || count > left)
         return fail("the built-in block holds no value");
-    // As the region is laid out: the offsets, then the letters from a 64-byte
-    // boundary.
-    size_t letters = ((count + 1) * sizeof(uint32_t) + 63) / 64 * 64;
     size_t size = liststream::region(count, left);
-    if (letters + b.size() > size)
+    if (bench::letters_at(count) + b.size() > size)
         return fail("the block does not fit the region");
     liststream::room r;
     if (!r.take(size))
         return fail("no memory");
-
-    std::memcpy(r.data() + letters, b.data(), b.size());
-    auto heads = reinterpret_cast<uint32_t*>(r.data());
-    // Four at a time; the offsets' part of the region is whole 64 bytes.
-    __m128i d = _mm_setr_epi32(0, 10, 20, 30);
-    for (size_t i = 0; i <= count; i += 4, d = _mm_add_epi32(d, _mm_set1_epi32(40)))
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(heads + i), d);
+    bench::fill(r.data(), b, count);
 
     return write(STDOUT_FILENO, "quibble\n", 8) == 8 ? 0 : 2;
 }

@@ -8,7 +8,8 @@
 #    taken in turn run by run; peak resident memory against the block's size;
 #    how the time above the floor grows from 1 to 4 times the entries;
 #    instructions per entry under callgrind; and the reader alone from cold
-#    caches against a bare copy of the block, under Google Benchmark;
+#    caches against a bare copy of the block and against the limit's work,
+#    under Google Benchmark;
 #  - the growth: made-up lists of 1/4, 1, 4 and 16 times the entries, with the
 #    shipped list's share of every length, each a build of its own, timed in
 #    turn with the floor;
@@ -132,6 +133,8 @@ evicted=${#cmds[@]}
 $bench/runs --raw $out/runs.tsv "$rounds" "${cmds[@]}" >/dev/null
 mem $bin/word >$out/mem.now
 ir $bin/word >$out/ir.now
+mem $bin/limit >$out/mem.limit
+ir $bin/limit >$out/ir.limit
 if [ -n "$before" ]; then
   mem $bin/word-before >$out/mem.then
   ir $bin/word-before >$out/ir.then
@@ -169,7 +172,7 @@ if [ $gbench = yes ]; then
   fi
   for i in 1 2 3 4 5; do
     for r in "${rb[@]}"; do
-      gb $r cold/ "read_us copy_us read/copy" >>$out/cold.$r
+      gb $r cold/ "read_us copy_us read/copy limit_us read/limit" >>$out/cold.$r
       gb $r 'read_block$' real_time >>$out/warm.$r
     done
   done
@@ -194,6 +197,8 @@ fig() {  # which block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
     echo "cold_read $(awk '{ print $1 }' $out/cold.$r | med)"
     echo "cold_copy $(awk '{ print $2 }' $out/cold.$r | med)"
     echo "cold $(awk '{ print $3 }' $out/cold.$r | med)"
+    echo "cold_limit $(awk '{ print $4 }' $out/cold.$r | med)"
+    echo "cold_vs_limit $(awk '{ print $5 }' $out/cold.$r | med)"
     echo "warm $(med <$out/warm.$r)"
   fi
 }
@@ -218,6 +223,7 @@ awk -v now="$now" -v then="$then" '
     printf "| figure |"; if (then != "") printf " %s |", then; printf " %s | must reach | aim |\n", then != "" ? now : "measured"
     printf "|---|"; if (then != "") printf "---|"; printf "---|---|---|\n"
     row("cold read / cold bare copy of the block, in one process, median", "cold", "%.2f", "at most 2.5", "2.0 or less")
+    row("cold read / cold limit (its copy and offsets), in one process, median", "cold_vs_limit", "%.2f", "", "")
     row("median wall time, word / floor", "vs_floor", "%.2f", "at most 3.0", "2.2 or less")
     row("median wall time, word / limit", "vs_limit", "%.2f", "", "1.10 or less")
     row("median wall time, word / `shuf -n 1`", "vs_shuf", "%.3f", "at most 0.22", "0.15 or less")
@@ -237,10 +243,13 @@ for k in then now; do
       printf "%s: word %.2f ms, limit %.2f ms (%.2f times the floor), floor %.2f ms, shuf %.2f ms (medians); one run: %d KiB peak, %d page faults, %d instructions", \
         name, v["wall"], l, lf, f, s, v["kib"], v["faults"], v["ir"]
       if ("cold" in v)
-        printf "; cold read %.0f us, cold bare copy %.0f us, warm read %.3f ms", v["cold_read"], v["cold_copy"], v["warm"]
+        printf "; cold read %.0f us, cold bare copy %.0f us, cold limit %.0f us, warm read %.3f ms", \
+          v["cold_read"], v["cold_copy"], v["cold_limit"], v["warm"]
       printf "\n"
     }' $out/fig.$k
 done
+read -r kib faults <$out/mem.limit
+echo "limit: one run: $kib KiB peak, $faults page faults, $(cat $out/ir.limit) instructions"
 awk -v name="$now" -v w="$(over $out/runs.tsv "\$$evicted")" -v r="$(over $out/runs.tsv "\$$evicted / \$1")" 'BEGIN {
   printf "%s, its file evicted and read back in: word %.2f ms, %.2f times the floor\n", name, w, r }'
 
