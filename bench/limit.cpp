@@ -6,10 +6,20 @@
 // no entry's length (limit.h), and prints a constant word. Linked as word is,
 // with the same block.
 //
+//     limit          does that
+//     limit times    and reads the monotonic clock at the start of main and
+//                    after each step, and writes those times, in nanoseconds,
+//                    as one line of text to file descriptor 3 (bench/phases)
+//     limit size     prints the bytes of the region it takes, as steps does
+//
 // Only the messages' lengths and the value's count are read, to know the
 // region's size; every other byte is copied and never looked at.
 
+#include <time.h>
 #include <unistd.h>
+
+#include <cinttypes>
+#include <cstring>
 
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +31,13 @@
 #include "wordlist/block.h"
 
 namespace {
+
+int64_t now()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
+}
 
 int fail(const char* what)
 {
@@ -56,10 +73,17 @@ bool value(liststream::cursor c, uint64_t& count, size_t& left)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // main entered, block mapped, list's memory filled, word written
+    int64_t t[4] = {};
+    bool timed = argc == 2 && std::strcmp(argv[1], "times") == 0;
+    if (timed)
+        t[0] = now();
     auto b = wordlist::b();
     liststream::warm(b);
+    if (timed)
+        t[1] = now();
 
     uint64_t count;
     size_t left;
@@ -71,7 +95,19 @@ int main()
     liststream::room r;
     if (!r.take(size))
         return fail("no memory");
+    if (argc == 2 && std::strcmp(argv[1], "size") == 0) {
+        std::printf("%zu\n", r.size());
+        return 0;
+    }
     bench::fill(r.data(), b, count);
+    if (timed)
+        t[2] = now();
 
-    return write(STDOUT_FILENO, "quibble\n", 8) == 8 ? 0 : 2;
+    if (write(STDOUT_FILENO, "quibble\n", 8) != 8)
+        return 2;
+    if (timed) {
+        t[3] = now();
+        dprintf(3, "%" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", t[0], t[1], t[2], t[3]);
+    }
+    return 0;
 }

@@ -13,7 +13,8 @@
 #  - the growth: made-up lists of 1/4, 1, 4 and 16 times the entries, with the
 #    shipped list's share of every length, each a build of its own, timed in
 #    turn with the floor;
-#  - the phases of one run, from bench/phases, and of one over the list of 1/4.
+#  - the phases of one run, from bench/phases, and of one over the list of 1/4;
+#    and the limit's, beside those of word over the same list.
 #
 # With --before, an earlier commit (taken with git archive into
 # build-bench/before-src/ and built in build-bench/before/ from its own
@@ -285,4 +286,5 @@ if [ -x $bench/steps_before ]; then
   steps+=("$then=$bin/steps-before")
 fi
 steps+=("$now=$bin/steps" "$now, list of 1/4=$bin/steps-x0.25")
-$bench/phases $((2 * rounds)) $bin/floor "${steps[@]}"
+fresh $bench/limit limit
+$bench/phases $((2 * rounds)) $bin/floor $bin/limit "${steps[@]}"
