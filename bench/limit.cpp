@@ -19,10 +19,9 @@
 #include <unistd.h>
 
 #include <cinttypes>
-#include <cstring>
-
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "limit.h"
 #include "liststream/entries.h"
