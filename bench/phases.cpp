@@ -1,10 +1,12 @@
 // Where one run of word spends its time: runs bench/steps as fresh processes,
-// in turn with the floor and with steps' take mode, and prints the median of
-// each phase as a table. The parent reads the monotonic clock just before it
-// spawns a run and when waitpid returns; steps reads it at the start of main
-// and after each step.
+// in turn with the floor, with steps' take mode and with the limit, and
+// prints the median of each phase as a table, and the limit's phases beside
+// what word does in their place, in each build whose list takes as much
+// memory as the limit's. The parent reads the monotonic clock just
+// before it spawns a run and when waitpid returns; steps and the limit read
+// it at the start of main and after each step.
 //
-//     phases ROUNDS FLOOR NAME=STEPS [NAME=STEPS ...]
+//     phases ROUNDS FLOOR LIMIT NAME=STEPS [NAME=STEPS ...]
 //
 // Several builds of steps (NAME names each in the table) are taken in turn,
 // round by round.
@@ -97,10 +99,12 @@ std::vector<int64_t> run(std::vector<std::string> args, std::string* out = nullp
 
 int main(int argc, char** argv)
 {
-    if (argc < 4)
-        die("usage: phases ROUNDS FLOOR NAME=STEPS [NAME=STEPS ...]");
+    if (argc < 5)
+        die("usage: phases ROUNDS FLOOR LIMIT NAME=STEPS [NAME=STEPS ...]");
     int rounds = std::atoi(argv[1]);
-    std::string floor = argv[2];
+    std::string floor = argv[2], limit = argv[3], limit_size;
+    run({limit, "size"}, &limit_size);
+    limit_size.erase(limit_size.find_last_not_of('\n') + 1);
 
     // Each phase a list of milliseconds, one a round.
     struct build {
@@ -108,7 +112,7 @@ int main(int argc, char** argv)
         std::vector<double> start, map, read, write, exit, whole, again, take;
     };
     std::vector<build> builds;
-    for (int i = 3; i < argc; ++i) {
+    for (int i = 4; i < argc; ++i) {
         std::string a = argv[i];
         size_t eq = a.find('=');
         if (eq == a.npos)
@@ -118,11 +122,15 @@ int main(int argc, char** argv)
         b.size.erase(b.size.find_last_not_of('\n') + 1);
     }
     std::vector<double> bare;
+    // The limit's: start, mapping the block, its memory filled, the word
+    // written, exit, the whole run.
+    std::vector<double> lim[6];
     auto ms = [](int64_t a, int64_t b) { return static_cast<double>(b - a) / 1e6; };
-    // A round is the floor and each build's run and take run, in a new order
-    // each round, as bench/runs takes its commands.
+    // A round is the floor, the limit and each build's run and take run, in
+    // a new order each round, as bench/runs takes its commands.
     std::mt19937_64 g(1);
-    std::vector<size_t> order(1 + 2 * builds.size());
+    const size_t at_limit = 1 + 2 * builds.size();
+    std::vector<size_t> order(at_limit + 1);
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     for (int r = -3; r < rounds; ++r) {  // three rounds to warm up, not kept
@@ -134,6 +142,12 @@ int main(int argc, char** argv)
                 t[i] = run({floor});
                 continue;
             }
+            if (i == at_limit) {
+                t[i] = run({limit, "times"});
+                if (t[i].size() != 6)
+                    die(limit + " wrote no times");
+                continue;
+            }
             auto& b = builds[(i - 1) / 2];
             t[i] = i % 2 ? run({b.steps}) : run({b.steps, "take", b.size});
             if (t[i].size() != 6)
@@ -142,6 +156,10 @@ int main(int argc, char** argv)
         if (r < 0)
             continue;
         bare.push_back(ms(t[0][0], t[0][1]));
+        auto& l = t[at_limit];
+        for (size_t k = 0; k < 5; ++k)
+            lim[k].push_back(ms(l[k], l[k + 1]));
+        lim[5].push_back(ms(l[0], l[5]));
         for (size_t k = 0; k < builds.size(); ++k) {
             auto& b = builds[k];
             auto &x = t[1 + 2 * k], &y = t[2 + 2 * k];
@@ -190,4 +208,37 @@ int main(int argc, char** argv)
     for (auto& b : builds)
         std::printf(" %s bytes (%s)", b.size.c_str(), b.name.c_str());
     std::printf("\n");
+
+    // The limit, beside what word does in its place: where it fills its
+    // memory, word takes it, decodes and maps the block again.
+    std::vector<size_t> like;
+    for (size_t k = 0; k < builds.size(); ++k)
+        if (builds[k].size == limit_size)
+            like.push_back(k);
+    std::printf("\nThe limit's run, in the same rounds, beside each build whose list takes as much memory:\n\n");
+    std::printf("| phase of one run | the limit, ms | share |");
+    for (size_t k : like)
+        std::printf(" %s, ms |", builds[k].name.c_str());
+    std::printf("\n|---|---|---|");
+    for (size_t i = 0; i < like.size(); ++i)
+        std::printf("---|");
+    std::printf("\n");
+    const char* lwhat[] = {
+        "start of the process: spawn, exec, loader, libc start-up, to main",
+        "mapping the block in (`liststream::warm`)",
+        "the list's memory: its region taken, the block copied in and the offsets written; for word, taking the list's memory, decoding and `read` mapping the block again",
+        "writing the word",
+        "exit: from the end of main to waitpid in the parent",
+        "the whole run, spawn to waitpid",
+    };
+    for (size_t row = 0; row < std::size(lwhat); ++row) {
+        double mine = median(lim[row]);
+        std::printf("| %s | %.3f | %.0f%% |", lwhat[row], mine, 100 * mine / median(lim[5]));
+        for (size_t k : like) {
+            auto& w = col[k];
+            double theirs[] = {w[0], w[1], w[2] + w[3] + w[4], w[5], w[6], w[7]};
+            std::printf(" %.3f |", theirs[row]);
+        }
+        std::printf("\n");
+    }
 }

@@ -3,10 +3,12 @@
 // flushed out of the caches, as a run finds it, and beside it, in the same
 // iterations, copies the block with a bare memcpy into fresh huge-page memory
 // of its size, taken the way the list takes its own: the least that reading
-// the block into fresh memory can cost. Both pay their page faults.
+// the block into fresh memory can cost; and does what bench/limit does, in a
+// room of the list's size: the least that holding the list as the reader
+// holds it can cost. All pay their page faults.
 //
-// Only read, size() and operator[] of the list are used, so that the same
-// file builds against an earlier reader.
+// Only read, size(), operator[] and the size of the list's room are used, so
+// that the same file builds against an earlier reader.
 
 #include <benchmark/benchmark.h>
 #include <emmintrin.h>
@@ -16,6 +18,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "limit.h"
 #include "liststream/read.h"
 #include "wordlist/block.h"
 
@@ -91,30 +94,59 @@ double copy_cold(std::string_view b)
     return s;
 }
 
+// Seconds that bench/limit's work takes from cold: the block mapped in as
+// read does, a room of size bytes taken, the block copied into it and count
+// + 1 offsets written.
+double limit_cold(std::string_view b, size_t size, uint64_t count)
+{
+    flush(b);
+    auto t0 = steady::now();
+    liststream::warm(b);
+    liststream::room r;
+    if (!r.take(size))
+        return -1;
+    bench::fill(r.data(), b, count);
+    benchmark::DoNotOptimize(r.data());
+    benchmark::ClobberMemory();
+    return since(t0);  // the room is unmapped here, after the clock stopped
+}
+
 // The time is that of the read; the counters give the mean of each and the
-// ratio of their sums. Which of the two goes first alternates.
+// ratios of their sums. Which of the three goes first turns round.
 void cold(benchmark::State& st)
 {
     auto b = wordlist::b();
-    double read_s = 0, copy_s = 0;
-    bool copy_first = false;
+    size_t size = 0;
+    uint64_t count = 0;
+    if (auto l = liststream::read(b)) {
+        size = l->mem.size(), count = l->size();
+    }
+    if (size < bench::letters_at(count) + b.size()) {
+        st.SkipWithError("the block cannot be read");
+        return;
+    }
+    double read_s = 0, copy_s = 0, limit_s = 0;
+    int first = 0;
     for (auto _ : st) {
-        double c = copy_first ? copy_cold(b) : 0;
-        double r = read_cold(b);
-        if (!copy_first)
-            c = copy_cold(b);
-        copy_first = !copy_first;
-        if (r < 0 || c < 0) {
-            st.SkipWithError(r < 0 ? "the block cannot be read" : "no memory for the copy");
+        double t[3];
+        for (int k = 0; k < 3; ++k) {
+            int j = (first + k) % 3;
+            t[j] = j == 0 ? read_cold(b) : j == 1 ? copy_cold(b) : limit_cold(b, size, count);
+        }
+        first = (first + 1) % 3;
+        if (t[0] < 0 || t[1] < 0 || t[2] < 0) {
+            st.SkipWithError(t[0] < 0 ? "the block cannot be read" : "no memory for the copy");
             return;
         }
-        read_s += r, copy_s += c;
-        st.SetIterationTime(r);
+        read_s += t[0], copy_s += t[1], limit_s += t[2];
+        st.SetIterationTime(t[0]);
     }
     using benchmark::Counter;
     st.counters["read_us"] = Counter(read_s * 1e6, Counter::kAvgIterations);
     st.counters["copy_us"] = Counter(copy_s * 1e6, Counter::kAvgIterations);
+    st.counters["limit_us"] = Counter(limit_s * 1e6, Counter::kAvgIterations);
     st.counters["read/copy"] = read_s / copy_s;
+    st.counters["read/limit"] = read_s / limit_s;
     st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * b.size()));
 }
 

@@ -2,15 +2,19 @@
 # Measures word, built in build-bench/, and prints from one run, as Markdown:
 #
 #  - the figures: wall time against a static program that only prints a
-#    constant word (the floor) and against `shuf -n 1` over the same list,
+#    constant word (the floor), against one that also takes the list's memory,
+#    copies the block into it and writes an offset for each entry without
+#    reading one (the limit), and against `shuf -n 1` over the same list,
 #    taken in turn run by run; peak resident memory against the block's size;
 #    how the time above the floor grows from 1 to 4 times the entries;
 #    instructions per entry under callgrind; and the reader alone from cold
-#    caches against a bare copy of the block, under Google Benchmark;
+#    caches against a bare copy of the block and against the limit's work,
+#    under Google Benchmark;
 #  - the growth: made-up lists of 1/4, 1, 4 and 16 times the entries, with the
 #    shipped list's share of every length, each a build of its own, timed in
 #    turn with the floor;
-#  - the phases of one run, from bench/phases, and of one over the list of 1/4.
+#  - the phases of one run, from bench/phases, and of one over the list of 1/4;
+#    and the limit's, beside those of word over the same list.
 #
 # With --before, an earlier commit (taken with git archive into
 # build-bench/before-src/ and built in build-bench/before/ from its own
@@ -62,7 +66,7 @@ if [ -n "$before" ]; then
   build $b/before word liststream
   conf . $b -DBEFORE_BUILD="$here/$b/before"
 fi
-build $b word floor runs mklist steps phases
+build $b word floor limit runs mklist steps phases
 # Neither may stay from another commit; steps_before needs a reader with warm.
 rm -f $bench/steps_before $bench/reader_bench_before
 [ -z "$before" ] || build $b steps_before 2>/dev/null || true
@@ -116,20 +120,22 @@ entries() { echo $(($(grep -c '' "$1") + 1)); }  # and the empty entry
 n=$(entries "$list")
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# Whole runs, in turn: the floor, word, shuf, the earlier word, and a copy of
-# word evicted and read back in, to show what that costs.
-fresh $bench/floor floor $b/word word $b/word word-evicted
+# Whole runs, in turn: the floor, word, shuf, the limit, the earlier word, and
+# a copy of word evicted and read back in, to show what that costs.
+fresh $bench/floor floor $b/word word $bench/limit limit $b/word word-evicted
 [ -z "$before" ] || fresh $b/before/word word-before
 sync $bin/word-evicted
 dd if=$bin/word-evicted iflag=nocache count=0 status=none
 $bin/word-evicted >/dev/null
-cmds=($bin/floor $bin/word "shuf -n 1 $list")
+cmds=($bin/floor $bin/word "shuf -n 1 $list" $bin/limit)
 [ -z "$before" ] || cmds+=($bin/word-before)
 cmds+=($bin/word-evicted)
 evicted=${#cmds[@]}
 $bench/runs --raw $out/runs.tsv "$rounds" "${cmds[@]}" >/dev/null
 mem $bin/word >$out/mem.now
 ir $bin/word >$out/ir.now
+mem $bin/limit >$out/mem.limit
+ir $bin/limit >$out/ir.limit
 if [ -n "$before" ]; then
   mem $bin/word-before >$out/mem.then
   ir $bin/word-before >$out/ir.then
@@ -167,7 +173,7 @@ if [ $gbench = yes ]; then
   fi
   for i in 1 2 3 4 5; do
     for r in "${rb[@]}"; do
-      gb $r cold/ "read_us copy_us read/copy" >>$out/cold.$r
+      gb $r cold/ "read_us copy_us read/copy limit_us read/limit" >>$out/cold.$r
       gb $r 'read_block$' real_time >>$out/warm.$r
     done
   done
@@ -178,6 +184,7 @@ fig() {  # which block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
   local k=$1 block=$2 c=$3 g=$4 r=$5
   echo "vs_floor $(over $out/runs.tsv "\$$c / \$1")"
   echo "vs_shuf $(over $out/runs.tsv "\$$c / \$3")"
+  echo "vs_limit $(over $out/runs.tsv "\$$c / \$4")"
   echo "wall $(over $out/runs.tsv "\$$c")"
   read -r kib faults <$out/mem.$k
   echo "kib $kib"
@@ -191,12 +198,14 @@ fig() {  # which block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
     echo "cold_read $(awk '{ print $1 }' $out/cold.$r | med)"
     echo "cold_copy $(awk '{ print $2 }' $out/cold.$r | med)"
     echo "cold $(awk '{ print $3 }' $out/cold.$r | med)"
+    echo "cold_limit $(awk '{ print $4 }' $out/cold.$r | med)"
+    echo "cold_vs_limit $(awk '{ print $5 }' $out/cold.$r | med)"
     echo "warm $(med <$out/warm.$r)"
   fi
 }
 block=$(stat -c %s $b/wordlist/block.bin)
 fig now $block 2 3 reader_bench >$out/fig.now
-[ -z "$before" ] || fig then "$(stat -c %s $b/before/wordlist/block.bin)" 4 7 reader_bench-before >$out/fig.then
+[ -z "$before" ] || fig then "$(stat -c %s $b/before/wordlist/block.bin)" 5 7 reader_bench-before >$out/fig.then
 
 cpu=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
 echo "word: $n entries, block of $block bytes; $(date +%Y-%m-%d), $(nproc) cores of $cpu, load $load; $rounds rounds"
@@ -215,7 +224,9 @@ awk -v now="$now" -v then="$then" '
     printf "| figure |"; if (then != "") printf " %s |", then; printf " %s | must reach | aim |\n", then != "" ? now : "measured"
     printf "|---|"; if (then != "") printf "---|"; printf "---|---|---|\n"
     row("cold read / cold bare copy of the block, in one process, median", "cold", "%.2f", "at most 2.5", "2.0 or less")
+    row("cold read / cold limit (its copy and offsets), in one process, median", "cold_vs_limit", "%.2f", "", "")
     row("median wall time, word / floor", "vs_floor", "%.2f", "at most 3.0", "2.2 or less")
+    row("median wall time, word / limit", "vs_limit", "%.2f", "", "1.10 or less")
     row("median wall time, word / `shuf -n 1`", "vs_shuf", "%.3f", "at most 0.22", "0.15 or less")
     row("peak resident memory / block size", "rss", "%.2f", "at most 3.0", "2.6 or less")
     row("time above the floor, 4 times the entries / 1 time", "growth", "%.2f", "at most 4 (linear)", "")
@@ -226,16 +237,20 @@ for k in then now; do
   [ -f $out/fig.$k ] || continue
   name=$now
   [ $k = now ] || name=$then
-  awk -v name="$name" -v s="$(over $out/runs.tsv '$3')" -v f="$(over $out/runs.tsv '$1')" '
+  awk -v name="$name" -v s="$(over $out/runs.tsv '$3')" -v f="$(over $out/runs.tsv '$1')" \
+      -v l="$(over $out/runs.tsv '$4')" -v lf="$(over $out/runs.tsv '$4 / $1')" '
     { v[$1] = $2 }
     END {
-      printf "%s: word %.2f ms, floor %.2f ms, shuf %.2f ms (medians); one run: %d KiB peak, %d page faults, %d instructions", \
-        name, v["wall"], f, s, v["kib"], v["faults"], v["ir"]
+      printf "%s: word %.2f ms, limit %.2f ms (%.2f times the floor), floor %.2f ms, shuf %.2f ms (medians); one run: %d KiB peak, %d page faults, %d instructions", \
+        name, v["wall"], l, lf, f, s, v["kib"], v["faults"], v["ir"]
       if ("cold" in v)
-        printf "; cold read %.0f us, cold bare copy %.0f us, warm read %.3f ms", v["cold_read"], v["cold_copy"], v["warm"]
+        printf "; cold read %.0f us, cold bare copy %.0f us, cold limit %.0f us, warm read %.3f ms", \
+          v["cold_read"], v["cold_copy"], v["cold_limit"], v["warm"]
       printf "\n"
     }' $out/fig.$k
 done
+read -r kib faults <$out/mem.limit
+echo "limit: one run: $kib KiB peak, $faults page faults, $(cat $out/ir.limit) instructions"
 awk -v name="$now" -v w="$(over $out/runs.tsv "\$$evicted")" -v r="$(over $out/runs.tsv "\$$evicted / \$1")" 'BEGIN {
   printf "%s, its file evicted and read back in: word %.2f ms, %.2f times the floor\n", name, w, r }'
 
@@ -271,4 +286,5 @@ if [ -x $bench/steps_before ]; then
   steps+=("$then=$bin/steps-before")
 fi
 steps+=("$now=$bin/steps" "$now, list of 1/4=$bin/steps-x0.25")
-$bench/phases $((2 * rounds)) $bin/floor "${steps[@]}"
+fresh $bench/limit limit
+$bench/phases $((2 * rounds)) $bin/floor $bin/limit "${steps[@]}"
