@@ -1,4 +1,5 @@
-# Installing word: the command and its manual page, and the Debian package.
+# Installing word: the command and its manual page, the Debian package, and
+# the release files (cmake/release.cmake).
 #
 # cmake --install gives bin/word and share/man/man1/word.1, nothing else.
 # The package (cpack -G DEB) gives the command stripped, the page gzipped as
@@ -145,5 +146,6 @@ if(BUILD_TESTING)
   set_tests_properties(Install.lintian PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
-# The RPM's spec file.
+# The RPM's spec file, and the release files.
 include(${CMAKE_SOURCE_DIR}/cmake/rpm.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/release.cmake)
