@@ -31,3 +31,19 @@ add_custom_target(release
   VERBATIM)
 add_dependencies(release word man)
 
+if(BUILD_TESTING)
+  # Release.make makes the files into build/test-release/, which the rest
+  # look at; Release.bare makes them as if git, rpmbuild and reuse were
+  # missing; Release.changelog configures copies whose changelog is wrong.
+  foreach(mode make bare changelog archive rpm rpmlint source sums)
+    add_test(NAME Release.${mode} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/release_test.sh
+             ${mode} ${CMAKE_COMMAND} ${common})
+  endforeach()
+  set_tests_properties(Release.make PROPERTIES FIXTURES_SETUP release COST 90)
+  set_tests_properties(Release.archive Release.rpm Release.rpmlint Release.source Release.sums
+                       PROPERTIES FIXTURES_REQUIRED release)
+  set_tests_properties(Release.rpm Release.rpmlint Release.source Release.sums
+                       PROPERTIES SKIP_RETURN_CODE 77)
+  # cpack writes its install manifest into the build folder: one at a time.
+  set_tests_properties(Release.make Release.bare Install.make PROPERTIES RESOURCE_LOCK cpack)
+endif()
