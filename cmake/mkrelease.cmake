@@ -93,14 +93,13 @@ run(tar ${tar} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-o
 
 # The RPM, built in a private top folder with a home of its own, so that no
 # macros of the user's and no system database take part. Its build time
-# and every file's time are the package time, its host a fixed name; TZ is
-# UTC, since the changelog's days are read in local time.
+# and every file's time are the package time, its host a fixed name.
 if(NOT rpmbuild)
   message(STATUS "Not made: word-${version}-1.x86_64.rpm, rpmbuild is missing (apt-get install rpm)")
 else()
   set(rpm ${work}/rpm)
   file(MAKE_DIRECTORY ${rpm})
-  run(rpmbuild ${CMAKE_COMMAND} -E env TZ=UTC LC_ALL=C HOME=${rpm}
+  run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${rpm}
       ${rpmbuild} -bb --quiet --target x86_64 ${spec}
       --define "_topdir ${rpm}/top" --define "_dbpath ${rpm}/db" --define "_rpmdir ${rpm}/out"
       --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm"
