@@ -81,9 +81,14 @@ if [ "$mode" = release ]; then
     ls "$a" "$b"
     exit 1
   fi
+  differ=
   for f in "$a"/*; do
-    cmp "$f" "$b/${f##*/}" || { echo "FAILED: two builds of $commit differ in ${f##*/}"; exit 1; }
+    cmp "$f" "$b/${f##*/}" || differ="$differ ${f##*/}"
   done
+  if [ -n "$differ" ]; then
+    echo "FAILED: two builds of $commit differ in$differ"
+    exit 1
+  fi
   echo "passed: two builds of $commit in two clones are identical ($(ls "$a" | wc -l) release files)"
   exit 0
 fi
