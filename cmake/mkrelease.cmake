@@ -24,6 +24,10 @@ foreach(tool IN LISTS without)
   set(${tool} "")
 endforeach()
 
+if(NOT tar)
+  message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
+endif()
+
 set(work ${out}-work)
 file(REMOVE_RECURSE ${out} ${work})
 file(MAKE_DIRECTORY ${out} ${work})
