@@ -1,4 +1,5 @@
-# Installing word: the command and its manual page, and the Debian package.
+# Installing word: the command and its manual page, the Debian package, and
+# the release files (cmake/release.cmake).
 #
 # cmake --install gives bin/word and share/man/man1/word.1, nothing else.
 # The package (cpack -G DEB) gives the command stripped, the page gzipped as
@@ -116,10 +117,12 @@ set(CPACK_WORD_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 find_program(GIT git)
 set(CPACK_WORD_GIT ${GIT})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "print one random English word")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "word writes one English word, chosen at random from a list built into the
+# What the package is, the Debian package's and the RPM's alike.
+set(about "word writes one English word, chosen at random from a list built into the
 program, and a line feed. Every run chooses afresh and independently. It
 takes no options and fits in shell loops and scripts: passphrases, test
 data, names, games. It is one static executable and needs no library.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${about}")
 if(shipped)
   string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 .
@@ -142,3 +145,7 @@ if(BUILD_TESTING)
   set_tests_properties(Install.deb Install.lintian PROPERTIES FIXTURES_REQUIRED package)
   set_tests_properties(Install.lintian PROPERTIES SKIP_RETURN_CODE 77)
 endif()
+
+# The RPM's spec file, and the release files with their tests.
+include(${CMAKE_SOURCE_DIR}/cmake/rpm.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/release.cmake)

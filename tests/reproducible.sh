@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Builds the command, or its Debian package, twice from the committed tree,
-# copied into two folders of different names and depths (with build folders
-# named differently again, and the second build later, under another time
-# zone and locale), and requires the two to be byte for byte the same.
+# Builds the command, its Debian package or all the release files twice from
+# the committed tree, copied into two folders of different names and depths
+# (with build folders named differently again, and the second build later,
+# under another time zone and locale), and requires the two to be byte for
+# byte the same.
 #
-#     reproducible.sh exe|deb SOURCE_DIR [CMAKE_ARGUMENTS...]
+#     reproducible.sh exe|deb|release SOURCE_DIR [CMAKE_ARGUMENTS...]
 #
 # exe compares the executables, deb the packages that `cpack -G DEB` makes in
 # the build folders, and checks that their time is the commit's, or
-# SOURCE_DATE_EPOCH's where that is set. What is built is HEAD as `git
-# archive` gives it: uncommitted changes are not part of the check, and it
-# says so. Exits 77 (skipped) outside a git checkout.
+# SOURCE_DATE_EPOCH's where that is set. release compares every file that the
+# target release writes into build/release/, in two fresh clones of the
+# commit, the second built with another umask too. What is built is HEAD as
+# `git archive` (or, for release, `git fetch`) gives it: uncommitted changes
+# are not part of the check, and it says so. Exits 77 (skipped) outside a git
+# checkout.
 set -euo pipefail
 mode=$1 src=$2
 shift 2
 case $mode in
-  exe|deb) ;;
-  *) echo "usage: reproducible.sh exe|deb SOURCE_DIR [CMAKE_ARGUMENTS...]"; exit 2 ;;
+  exe|deb|release) ;;
+  *) echo "usage: reproducible.sh exe|deb|release SOURCE_DIR [CMAKE_ARGUMENTS...]"; exit 2 ;;
 esac
 
 if ! command -v git >/dev/null || ! git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1; then
@@ -36,7 +40,12 @@ one=$work/one
 two=$work/second-copy/in/a/deeper/folder
 for d in "$one" "$two"; do
   mkdir -p "$d/src"
-  git -C "$src" archive "$commit" | tar -x -C "$d/src"
+  if [ "$mode" = release ]; then
+    # A clone, which has git and so makes the source archive too.
+    git -C "$d/src" init -q && git -C "$d/src" fetch -q "$src" "$commit" && git -C "$d/src" checkout -q FETCH_HEAD
+  else
+    git -C "$src" archive "$commit" | tar -x -C "$d/src"
+  fi
 done
 
 build() {  # source dir, build dir, env...
@@ -44,9 +53,11 @@ build() {  # source dir, build dir, env...
   shift 2
   local targets=(word)
   [ "$mode" = deb ] && targets+=(man)
+  [ "$mode" = release ] && targets=(all)
   if ! env "$@" cmake -S "$s" -B "$b" -DBUILD_TESTING=OFF "${cmake_args[@]}" >"$b.log" 2>&1 ||
      ! env "$@" cmake --build "$b" --target "${targets[@]}" -j2 >>"$b.log" 2>&1 ||
-     { [ "$mode" = deb ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; }; then
+     { [ "$mode" = deb ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; } ||
+     { [ "$mode" = release ] && ! env "$@" cmake --build "$b" --target release >>"$b.log" 2>&1; }; then
     cat "$b.log"
     echo "FAILED: the build in $b"
     exit 1
@@ -55,7 +66,32 @@ build() {  # source dir, build dir, env...
 cmake_args=("$@")
 build "$one/src" "$one/build"
 sleep 2
-build "$two/src" "$two/out-of-tree-objects" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8
+if [ "$mode" = release ]; then
+  (umask 077 && build "$two/src" "$two/out-of-tree-objects" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8)
+else
+  build "$two/src" "$two/out-of-tree-objects" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8
+fi
+
+if [ "$mode" = release ]; then
+  a=$one/build/release
+  b=$two/out-of-tree-objects/release
+  (cd "$a" && sha256sum *) | sed 's/^/  /'
+  if [ "$(ls "$a")" != "$(ls "$b")" ]; then
+    echo "FAILED: two builds of $commit made other release files:"
+    ls "$a" "$b"
+    exit 1
+  fi
+  differ=
+  for f in "$a"/*; do
+    cmp "$f" "$b/${f##*/}" || differ="$differ ${f##*/}"
+  done
+  if [ -n "$differ" ]; then
+    echo "FAILED: two builds of $commit differ in$differ"
+    exit 1
+  fi
+  echo "passed: two builds of $commit in two clones are identical ($(ls "$a" | wc -l) release files)"
+  exit 0
+fi
 
 if [ "$mode" = exe ]; then
   a=$one/build/word

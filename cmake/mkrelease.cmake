@@ -1,0 +1,181 @@
+# Makes the release files in one folder, out, for the target release:
+#
+#   word_1.0.0_amd64.deb             the Debian package, as cpack -G DEB makes it
+#   word-1.0.0-x86_64-linux.tar.gz   the stripped command, its page, the README
+#                                    and the licences, for any x86-64 Linux
+#   word-1.0.0-1.x86_64.rpm          the RPM, from the spec file word.spec
+#   word-1.0.0.tar.gz                the source of the commit, by git archive
+#   word-1.0.0.spdx                  what reuse says of the source's files
+#   SHA256SUMS                       the sha256 of each, for sha256sum -c
+#
+#   cmake -Dconfig=BUILD/release-config.cmake -Dout=DIR [-Dwithout=git;rpmbuild;reuse] -P mkrelease.cmake
+#
+# config holds what the build found (release.cmake writes it); without names
+# tools to take as missing. Without rpmbuild there is no RPM, without git (or
+# outside a checkout) no source archive, and without reuse no SPDX document;
+# each is one line, and the rest is made all the same. Every time in the
+# files is the package time of cmake/package-time.cmake, and every file's
+# mode and owner is set here, so that two builds of one commit give the same
+# bytes in any folder, at any time, in any time zone, with any umask.
+
+cmake_policy(VERSION 3.25)
+include(${config})
+foreach(tool IN LISTS without)
+  set(${tool} "")
+endforeach()
+
+if(NOT tar)
+  message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
+endif()
+
+set(work ${out}-work)
+file(REMOVE_RECURSE ${out} ${work})
+file(MAKE_DIRECTORY ${out} ${work})
+
+# run NAME COMMAND...: runs it, and stops with what it said if it fails.
+function(run name)
+  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${name} failed (${rc}):\n${log}")
+  endif()
+endfunction()
+
+# The package time, into SOURCE_DATE_EPOCH, which cpack, rpmbuild and
+# string(TIMESTAMP) all take.
+set(CPACK_WORD_SOURCE_DIR ${src})
+set(CPACK_WORD_GIT ${git})
+include(${src}/cmake/package-time.cmake)
+set(time $ENV{SOURCE_DATE_EPOCH})
+
+# Whether src is a checkout's top, with a commit to take the source from.
+set(commit "")
+if(git)
+  execute_process(COMMAND ${git} -C ${src} rev-parse --show-toplevel
+                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  file(REAL_PATH ${src} here)
+  if(top AND top STREQUAL here)
+    execute_process(COMMAND ${git} -C ${src} rev-parse --verify -q HEAD
+                    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  endif()
+endif()
+
+# The Debian package, from the build's own CPack config. cpack gives the
+# package's parts the modes of the files it writes, so its umask is fixed.
+run(cpack sh -c "umask 022 && exec \"$0\" \"$@\"" ${cpack} -G DEB -B ${work}/deb
+    --config ${build}/CPackConfig.cmake)
+file(GLOB deb ${work}/deb/*.deb)
+list(LENGTH deb n)
+if(NOT n EQUAL 1)
+  message(FATAL_ERROR "cpack made ${n} packages, not one: ${deb}")
+endif()
+get_filename_component(name ${deb} NAME)
+file(COPY_FILE ${deb} ${out}/${name})
+
+# The command stripped as in the Debian package: no symbols, no .comment.
+file(COPY_FILE ${exe} ${work}/word)
+run(objcopy ${objcopy} --strip-all --remove-section=.comment ${work}/word)
+
+# The binary archive: one folder, its entries sorted, root's with no names,
+# all of the package time, gzipped without a name or time.
+set(bin word-${version}-x86_64-linux)
+set(stage ${work}/bin/${bin})
+file(MAKE_DIRECTORY ${stage}/LICENSES)
+file(COPY_FILE ${work}/word ${stage}/word)
+file(COPY_FILE ${page} ${stage}/word.1)
+file(COPY_FILE ${src}/README.md ${stage}/README.md)
+foreach(licence MIT Unlicense)
+  file(COPY_FILE ${src}/LICENSES/${licence}.txt ${stage}/LICENSES/${licence}.txt)
+endforeach()
+set(r OWNER_READ GROUP_READ WORLD_READ)
+set(rx ${r} OWNER_WRITE OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+file(CHMOD ${stage} ${stage}/LICENSES ${stage}/word PERMISSIONS ${rx})
+file(CHMOD ${stage}/word.1 ${stage}/README.md ${stage}/LICENSES/MIT.txt ${stage}/LICENSES/Unlicense.txt
+     PERMISSIONS ${r} OWNER_WRITE)
+run(tar ${tar} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
+    --mtime=@${time} --directory=${work}/bin ${bin}
+    COMMAND ${gzip} -9n OUTPUT_FILE ${out}/${bin}.tar.gz)
+
+# The RPM, built in a private top folder with a home of its own, so that no
+# macros of the user's and no system database take part. Its build time
+# and every file's time are the package time, its host a fixed name.
+if(NOT rpmbuild)
+  message(STATUS "Not made: word-${version}-1.x86_64.rpm, rpmbuild is missing (apt-get install rpm)")
+else()
+  set(rpm ${work}/rpm)
+  file(MAKE_DIRECTORY ${rpm})
+  run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${rpm}
+      ${rpmbuild} -bb --quiet --target x86_64 ${spec}
+      --define "_topdir ${rpm}/top" --define "_dbpath ${rpm}/db" --define "_rpmdir ${rpm}/out"
+      --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm"
+      --define "_buildhost reproducible"
+      --define "use_source_date_epoch_as_buildtime 1"
+      --define "clamp_mtime_to_source_date_epoch 1"
+      --define "_binary_payload w6.xzdio"
+      --define "word_exe ${work}/word" --define "word_page ${page}.gz" --define "word_src ${src}")
+  file(COPY_FILE ${rpm}/out/word-${version}-1.x86_64.rpm ${out}/word-${version}-1.x86_64.rpm)
+endif()
+
+# The source of the commit, which fills in cmake/commit-time; every entry
+# is of the commit's time. tar.umask is git's default, fixed against a
+# user's setting.
+set(tree "")
+if(NOT commit)
+  message(STATUS "Not made: word-${version}.tar.gz, ${src} is not a git checkout (or git is missing)")
+else()
+  execute_process(COMMAND ${git} -C ${src} status --porcelain --untracked-files=no
+                  OUTPUT_VARIABLE dirty OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(dirty)
+    message(STATUS "Note: word-${version}.tar.gz holds commit ${commit}, without the uncommitted changes")
+  endif()
+  run("git archive" ${git} -C ${src} -c tar.umask=0002 archive --format=tar --prefix=word-${version}/ ${commit}
+      COMMAND ${gzip} -9n OUTPUT_FILE ${out}/word-${version}.tar.gz)
+  file(MAKE_DIRECTORY ${work}/spdx)
+  run(tar ${tar} -xzf ${out}/word-${version}.tar.gz -C ${work}/spdx)
+  set(tree ${work}/spdx/word-${version})
+endif()
+
+# The SPDX document of the source: of the source archive's files, or where
+# there is none, of the source tree's, less the .git and build folders.
+# reuse writes the time it runs and a random namespace; the time becomes the
+# package time and the namespace's UUID one named by the document's sha256.
+if(NOT reuse)
+  message(STATUS "Not made: word-${version}.spdx, reuse is missing (apt-get install reuse)")
+else()
+  if(NOT tree)
+    set(tree ${work}/spdx/word-${version})
+    file(MAKE_DIRECTORY ${tree})
+    file(GLOB entries LIST_DIRECTORIES true RELATIVE ${src} ${src}/* ${src}/.*)
+    foreach(entry IN LISTS entries)
+      string(FIND "${build}/" "${src}/${entry}/" at)
+      if(NOT entry MATCHES "^(\\.git|build.*)$" AND NOT at EQUAL 0)
+        file(COPY ${src}/${entry} DESTINATION ${tree})
+      endif()
+    endforeach()
+  endif()
+  run(reuse ${reuse} --root ${tree} spdx --output ${work}/reuse.spdx)
+  file(READ ${work}/reuse.spdx doc)
+  string(TIMESTAMP created "%Y-%m-%dT%H:%M:%SZ" UTC)
+  string(REGEX REPLACE "\nCreated: [^\n]*\n" "\nCreated: ${created}\n" doc "${doc}")
+  set(uuid "[0-9a-f]+-[0-9a-f]+-[0-9a-f]+-[0-9a-f]+-[0-9a-f]+")
+  string(REGEX REPLACE "\n(DocumentNamespace: [^\n]*-)${uuid}\n" "\n\\1@uuid@\n" doc "${doc}")
+  if(NOT doc MATCHES "\nCreated: ${created}\n" OR NOT doc MATCHES "\nDocumentNamespace: [^\n]*@uuid@\n")
+    message(FATAL_ERROR "reuse spdx wrote no Created and DocumentNamespace lines of the form known")
+  endif()
+  string(SHA256 hash "${doc}")
+  string(UUID uuid NAMESPACE 6ba7b811-9dad-11d1-80b4-00c04fd430c8 NAME ${hash} TYPE SHA1)
+  string(REPLACE "@uuid@" "${uuid}" doc "${doc}")
+  file(WRITE ${out}/word-${version}.spdx "${doc}")
+endif()
+
+# The checksums, in sha256sum's format, by name.
+file(GLOB names RELATIVE ${out} ${out}/*)
+list(SORT names)
+set(sums "")
+foreach(name IN LISTS names)
+  file(SHA256 ${out}/${name} hash)
+  string(APPEND sums "${hash}  ${name}\n")
+endforeach()
+file(WRITE ${out}/SHA256SUMS "${sums}")
+file(REMOVE_RECURSE ${work})
+string(REPLACE ";" ", " names "${names}")
+message(STATUS "Release files in ${out}: ${names}, SHA256SUMS")

@@ -1,0 +1,49 @@
+# The release files: cmake --build build --target release writes them into
+# build/release/ (cmake/mkrelease.cmake says which and how), from the
+# command and the page of this build and the Debian package of its CPack
+# config. The tools that they need are found here; where rpmbuild, git or
+# reuse is missing, what needs it is left out with one line.
+
+find_program(TAR tar)
+find_program(RPMBUILD rpmbuild)
+find_program(REUSE reuse)
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/release-config.cmake CONTENT "\
+# What cmake/mkrelease.cmake takes from this build (cmake/release.cmake).
+set(src \"${CMAKE_SOURCE_DIR}\")
+set(build \"${CMAKE_BINARY_DIR}\")
+set(version \"${PROJECT_VERSION}\")
+set(exe \"$<TARGET_FILE:word>\")
+set(page \"${man}/word.1\")
+set(spec \"${CMAKE_BINARY_DIR}/word.spec\")
+set(cpack \"${CMAKE_CPACK_COMMAND}\")
+set(objcopy \"${CMAKE_OBJCOPY}\")
+set(gzip \"${GZIP}\")
+set(tar \"${TAR}\")
+set(git \"${GIT}\")
+set(rpmbuild \"${RPMBUILD}\")
+set(reuse \"${REUSE}\")
+")
+
+add_custom_target(release
+  COMMAND ${CMAKE_COMMAND} -Dconfig=${CMAKE_BINARY_DIR}/release-config.cmake
+          -Dout=${CMAKE_BINARY_DIR}/release -P ${CMAKE_SOURCE_DIR}/cmake/mkrelease.cmake
+  COMMENT "Making the release files in ${CMAKE_BINARY_DIR}/release"
+  VERBATIM)
+add_dependencies(release word man)
+
+if(BUILD_TESTING)
+  # Release.make makes the files into build/test-release/, which the rest
+  # look at; Release.bare makes them as if git, rpmbuild and reuse were
+  # missing; Release.changelog configures copies whose changelog is wrong.
+  foreach(mode make bare changelog archive rpm rpmlint source sums)
+    add_test(NAME Release.${mode} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/release_test.sh
+             ${mode} ${CMAKE_COMMAND} ${common})
+  endforeach()
+  set_tests_properties(Release.make PROPERTIES FIXTURES_SETUP release COST 90)
+  set_tests_properties(Release.archive Release.rpm Release.rpmlint Release.source Release.sums
+                       PROPERTIES FIXTURES_REQUIRED release)
+  set_tests_properties(Release.rpm Release.rpmlint Release.source Release.sums
+                       PROPERTIES SKIP_RETURN_CODE 77)
+  # cpack writes its install manifest into the build folder: one at a time.
+  set_tests_properties(Release.make Release.bare Install.make PROPERTIES RESOURCE_LOCK cpack)
+endif()

@@ -1,0 +1,318 @@
+#!/bin/sh
+# The release files that cmake/mkrelease.cmake makes, looked at one by one:
+#
+#   release_test.sh MODE cmake srcdir builddir list version
+#
+# make     makes them into builddir/test-release, as the target release does
+# bare     makes them as if git, rpmbuild and reuse were missing: each is one
+#          line, the rest is made, of the changelog's time
+# changelog  configures copies of the source whose changelog is wrong: the
+#          build must stop and say why
+# archive  the binary archive: its entries, modes, owners and times, and the
+#          command in it, the Debian package's
+# rpm      the RPM: its fields, files, changelog and times; installed into a
+#          throw-away root, where its command runs
+# rpmlint  rpmlint reports nothing but what cmake/rpmlint.toml filters, each
+#          filter with its reason and each matching something
+# source   the source archive: the commit's files and time; the README's
+#          first command builds word in it, outside any checkout
+# sums     SHA256SUMS covers every other file and sha256sum -c passes; the
+#          SPDX document is of the source archive, of the package time
+#
+# rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
+# was made; source where there is no source archive (not a checkout).
+set -u
+mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+bad=0
+fail() { echo "FAIL: $*"; bad=1; }
+out=$build/test-release
+bin=word-$version-x86_64-linux
+rpm=word-$version-1.x86_64.rpm
+srcball=word-$version.tar.gz
+deb=word_${version}_$(dpkg --print-architecture).deb
+
+# same WHAT GOT WANT
+same() {
+    [ "$2" = "$3" ] || { fail "$1 differ"; printf 'got:\n%s\nwant:\n%s\n' "$2" "$3"; }
+}
+
+# runs EXE: it must end with 0 and write one entry of the list.
+runs() {
+    "$1" > "$tmp/out" 2> "$tmp/err" || fail "$1 ended with $?: $(cat "$tmp/err")"
+    [ "$(wc -l < "$tmp/out")" = 1 ] || fail "$1 wrote not one line: $(cat "$tmp/out")"
+    w=$(cat "$tmp/out")
+    [ -z "$w" ] || grep -qxF -e "$w" "$list" || fail "$1 wrote \"$w\", which is not in the list"
+    [ -s "$tmp/err" ] && fail "$1 wrote on standard error: $(cat "$tmp/err")"
+}
+
+# plain_gz FILE: gzipped without a name or a time.
+plain_gz() {
+    [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] || fail "$1 keeps a name or a time"
+}
+
+# checkout: whether srcdir is the top of a git checkout with a commit.
+checkout() {
+    [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ] &&
+        git -C "$src" rev-parse -q --verify HEAD > /dev/null
+}
+
+# changelog_time: the time of the changelog's latest entry.
+changelog_time() {
+    date -d "$(sed -n 's/^ -- .*>  //p' "$src/changelog" | head -n1)" +%s
+}
+
+# package_time [nogit]: SOURCE_DATE_EPOCH where set, else the commit's (from
+# git, unless nogit, or from cmake/commit-time), else the changelog's.
+package_time() {
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        echo "$SOURCE_DATE_EPOCH"
+    elif [ "${1:-}" != nogit ] && checkout; then
+        git -C "$src" log -1 --format=%ct
+    elif grep -qxE '[0-9]+' "$src/cmake/commit-time"; then
+        cat "$src/cmake/commit-time"
+    else
+        changelog_time
+    fi
+}
+utc() { TZ=UTC date -d "@$1" '+%F %T'; }
+
+# make_release DIR [WITHOUT]: the release files into DIR; its output in $tmp/log.
+make_release() {
+    "$cmake" -Dconfig="$build/release-config.cmake" -Dout="$1" -Dwithout="${2:-}" \
+        -P "$src/cmake/mkrelease.cmake" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "mkrelease failed"; }
+}
+
+# sums DIR: SHA256SUMS names every other file of DIR, and they match.
+sums() {
+    same "files in $1/SHA256SUMS" "$(awk '{ print $2 }' "$1/SHA256SUMS")" \
+        "$(cd "$1" && ls | grep -vxF SHA256SUMS | LC_ALL=C sort)"
+    (cd "$1" && sha256sum --strict --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS in $1 fails"
+}
+
+# have_rpm: rpm is here and the RPM was made, else exit 77.
+have_rpm() {
+    for t in rpm "$@"; do
+        command -v "$t" > /dev/null || { echo "skipped: $t is missing (apt-get install $t)"; exit 77; }
+    done
+    [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
+}
+
+case $mode in
+make)
+    make_release "$out"
+    want="$deb
+$bin.tar.gz
+SHA256SUMS"
+    command -v rpmbuild > /dev/null && want="$want
+$rpm"
+    checkout && want="$want
+$srcball"
+    command -v reuse > /dev/null && want="$want
+word-$version.spdx"
+    same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
+    [ -e "$out-work" ] && fail "mkrelease left its work folder, $out-work"
+    ;;
+bare)
+    # In a checkout without git, cmake/commit-time is not filled in, and the
+    # time is the changelog's.
+    make_release "$build/test-release-bare" "git;rpmbuild;reuse"
+    same "what was left out" "$(grep 'Not made' "$tmp/log")" \
+        "-- Not made: $rpm, rpmbuild is missing (apt-get install rpm)
+-- Not made: $srcball, $src is not a git checkout (or git is missing)
+-- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"
+    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "SHA256SUMS
+$bin.tar.gz
+$deb"
+    sums "$build/test-release-bare"
+    same "the archive's times" \
+        "$(TZ=UTC tar -tvzf "$build/test-release-bare/$bin.tar.gz" --full-time | awk '{ print $4, $5 }' | sort -u)" \
+        "$(utc "$(package_time nogit)")"
+    rm -rf "$build/test-release-bare"
+    ;;
+changelog)
+    # A copy of the source tree, less its build folders, with one change to
+    # the changelog a case; configuring must fail and say why.
+    mkdir "$tmp/src"
+    (cd "$src" && ls -A | grep -vxE '\.git|build.*' | while read -r f; do
+        case $(realpath "$build")/ in "$(realpath "$f")"/*) continue ;; esac
+        cp -R "$f" "$tmp/src/"
+    done)
+    cp "$src/changelog" "$tmp/changelog"
+    while IFS='|' read -r what sed says; do
+        sed "$sed" "$tmp/changelog" > "$tmp/src/changelog"
+        rm -rf "$tmp/b"
+        if "$cmake" -S "$tmp/src" -B "$tmp/b" -DBUILD_TESTING=OFF > "$tmp/log" 2>&1; then
+            fail "configured with $what"
+        elif ! tr -s ' \n' '  ' < "$tmp/log" | grep -qF -e "$says"; then
+            cat "$tmp/log"
+            fail "with $what, configuring did not say: $says"
+        fi
+    done <<EOF
+a latest entry of another version|1s/($version)/(9.9.9)/|the latest entry, "word (9.9.9) unstable
+a trailer whose date cannot be read|s/>  .*/>  the day after tomorrow/|an entry that cannot be read, ending " -- word developers
+an entry with no text|/^  /d|an entry that cannot be read
+EOF
+    ;;
+archive)
+    a=$out/$bin.tar.gz
+    [ -f "$a" ] || { echo "no archive to look at: $a"; exit 1; }
+    plain_gz "$a"
+    # Names, not numbers, would show where the archive keeps them.
+    at=$(utc "$(package_time)")
+    same "archive contents, in their order" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $1, $2, $4, $5, $6 }')" \
+        "drwxr-xr-x 0/0 $at $bin/
+drwxr-xr-x 0/0 $at $bin/LICENSES/
+-rw-r--r-- 0/0 $at $bin/LICENSES/MIT.txt
+-rw-r--r-- 0/0 $at $bin/LICENSES/Unlicense.txt
+-rw-r--r-- 0/0 $at $bin/README.md
+-rwxr-xr-x 0/0 $at $bin/word
+-rw-r--r-- 0/0 $at $bin/word.1"
+    tar -xzf "$a" -C "$tmp" || fail "tar cannot unpack $a"
+    x=$tmp/$bin
+    runs "$x/word"
+    dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/bin/word > "$tmp/debword"
+    cmp -s "$x/word" "$tmp/debword" || fail "the archive's word is not the Debian package's"
+    readelf -SW "$x/word" | grep -qE '\] \.(symtab|comment) ' && fail "the archive's word is not stripped"
+    for f in word.1:"$build/man/word.1" README.md:"$src/README.md" \
+             LICENSES/MIT.txt:"$src/LICENSES/MIT.txt" LICENSES/Unlicense.txt:"$src/LICENSES/Unlicense.txt"; do
+        cmp -s "$x/${f%%:*}" "${f#*:}" || fail "the archive's ${f%%:*} is not ${f#*:}"
+    done
+    ;;
+rpm)
+    have_rpm
+    p=$out/$rpm
+    q() { rpm -qp --qf "$1" "$p" 2>/dev/null; }
+    # URL is left out: there is no home page yet.
+    for f in NAME=word VERSION=$version RELEASE=1 ARCH=x86_64 "LICENSE=MIT AND Unlicense" \
+             "SUMMARY=Print one random English word" GROUP=Applications/Text \
+             "PACKAGER=word developers <dev@word.invalid>" BUILDHOST=reproducible "URL=(none)" \
+             "BUILDTIME=$(package_time)"; do
+        same "field ${f%%=*}" "$(q "%{${f%%=*}}")" "${f#*=}"
+    done
+    about=$(q '%{DESCRIPTION}')
+    case $about in
+        "word writes one English word, chosen at random"*) ;;
+        *) fail "the description is not word's: $about" ;;
+    esac
+    if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
+        case $about in
+            *dwyl/english-words*/usr/share/doc/word/README.md*/usr/share/licenses/word/*) ;;
+            *) fail "the description does not tell where the words and licences are: $about" ;;
+        esac
+    fi
+    same "requirements besides rpm's own" "$(rpm -qp --requires "$p" | grep -v '^rpmlib(')" ""
+
+    # Its files, with doc and licence flags; no folder that the system owns.
+    t=$(package_time)
+    same "files" "$(q '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEMTIMES} %{FILEFLAGS:fflags} %{FILENAMES}\n]')" \
+        "-rwxr-xr-x root/root $t  /usr/bin/word
+drwxr-xr-x root/root $t  /usr/share/doc/word
+-rw-r--r-- root/root $t d /usr/share/doc/word/README.md
+drwxr-xr-x root/root $t  /usr/share/licenses/word
+-rw-r--r-- root/root $t l /usr/share/licenses/word/MIT.txt
+-rw-r--r-- root/root $t l /usr/share/licenses/word/Unlicense.txt
+-rw-r--r-- root/root $t d /usr/share/man/man1/word.1.gz"
+
+    # The changelog, Debian's turned into RPM's: a head from each trailer,
+    # "- " for each item, its further lines kept indented.
+    awk '/^[a-z0-9]/ { v = $2; gsub(/[()]/, "", v); n = 0; next }
+         /^ -- / { sub(/^ -- /, ""); who = $0; sub(/>  .*/, ">", who); when = $0; sub(/.*>  /, "", when)
+                   cmd = "LC_ALL=C date -u -d \"" when "\" \"+%a %b %d %Y\""; cmd | getline day; close(cmd)
+                   print "* " day " " who " - " v "-1"; for (i = 1; i <= n; i++) print body[i]; print ""; next }
+         /^  \* / { sub(/^  \* /, "- "); body[++n] = $0; next }
+         /^  / { sub(/^  /, ""); body[++n] = $0 }' "$src/changelog" > "$tmp/changelog"
+    rpm -qp --changelog "$p" > "$tmp/got" 2>/dev/null
+    cmp -s "$tmp/got" "$tmp/changelog" || { fail "the changelog is not the project's"; diff "$tmp/got" "$tmp/changelog"; }
+
+    # Installed into a throw-away root with a database of its own, it
+    # runs, verifies, and goes again without a trace.
+    root=$tmp/root
+    mkdir -p "$root"
+    r() { rpm --root "$root" --dbpath /db "$@"; }
+    r --initdb && r -i --nodeps "$p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i failed"; }
+    same "installed" "$(r -qa)" "word-$version-1.x86_64"
+    runs "$root/usr/bin/word"
+    cmp -s "$root/usr/share/man/man1/word.1.gz" "$build/man/word.1.gz" || fail "the installed page is not the built one"
+    r -V word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -V fails on the installed package"; }
+    r -e word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -e failed"; }
+    same "files left after rpm -e" "$(cd "$root" && find usr -type f)" ""
+    ;;
+rpmlint)
+    have_rpm rpmlint
+    toml=$src/cmake/rpmlint.toml
+    # Every setting and filter has a comment of its own above it.
+    bare=$(awk '/^[A-Za-z]/ && !/^Filters = \[$/ && prev !~ /^ *#/ { print NR ": " $0 }
+                /^ +'"'"'/ && prev !~ /^ *#/ { print NR ": " $0 } { prev = $0 }' "$toml")
+    [ -z "$bare" ] || fail "rpmlint settings without a comment that says why: $bare"
+    rpmlint -c "$toml" "$out/$rpm" > "$tmp/out" 2>&1 || fail "rpmlint ended with $?"
+    grep -E ': [EW]: |[1-9][0-9]* (errors|warnings)' "$tmp/out" && fail "rpmlint reports the above"
+    grep -q ' 0 errors, 0 warnings' "$tmp/out" || { cat "$tmp/out"; fail "rpmlint did not report 0 errors, 0 warnings"; }
+    # Without the filters, each must match something rpmlint says.
+    sed '/^Filters = \[$/,/^\]$/d' "$toml" > "$tmp/nofilters.toml"
+    rpmlint -c "$tmp/nofilters.toml" "$out/$rpm" > "$tmp/raw" 2>&1
+    sed -n "s/^ *'\(.*\)',\$/\1/p" "$toml" > "$tmp/filters"
+    [ -s "$tmp/filters" ] || fail "no filters read from $toml"
+    while read -r f; do
+        grep -qE -e "$f" "$tmp/raw" || fail "the filter '$f' matches nothing that rpmlint says"
+    done < "$tmp/filters"
+    ;;
+source)
+    if ! checkout || [ ! -f "$out/$srcball" ]; then
+        echo "skipped: $src is not a git checkout, so there is no source archive"
+        exit 77
+    fi
+    a=$out/$srcball
+    plain_gz "$a"
+    t=$(git -C "$src" log -1 --format=%ct)
+    same "the source archive's files" "$(tar -tzf "$a" | grep -v '/$')" \
+        "$(git -C "$src" ls-tree -r --name-only HEAD | sed "s|^|word-$version/|")"
+    same "the source archive's times" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $4, $5 }' | sort -u)" "$(utc "$t")"
+    mkdir "$tmp/u" && tar -xzf "$a" -C "$tmp/u" || fail "tar cannot unpack $a"
+    same "cmake/commit-time" "$(cat "$tmp/u/word-$version/cmake/commit-time")" "$t"
+    # The README's first quick-start command, as it stands there.
+    cmd=$(grep -m1 -x ' *cmake -S .*--target word && build/word' "$src/README.md" | sed 's/^ *//')
+    [ -n "$cmd" ] || fail "README.md has no quick-start command that builds word"
+    git -C "$tmp/u/word-$version" rev-parse 2>/dev/null && fail "the unpacked source is inside a checkout"
+    (cd "$tmp/u/word-$version" && sh -c "$cmd") > "$tmp/out" 2> "$tmp/err" ||
+        { cat "$tmp/out" "$tmp/err"; fail "the quick-start command fails in the source archive"; }
+    w=$(tail -n1 "$tmp/out")
+    [ -n "$w" ] && grep -qxF -e "$w" "$list" || fail "the built word printed \"$w\", which is not in the list"
+    runs "$tmp/u/word-$version/build/word"
+    ;;
+sums)
+    [ -f "$out/SHA256SUMS" ] || { echo "no SHA256SUMS to look at in $out"; exit 1; }
+    sums "$out"
+    spdx=$out/word-$version.spdx
+    if [ ! -f "$spdx" ]; then
+        echo "SPDX document not looked at: reuse is missing"
+        [ $bad = 0 ] && echo "$mode: all is right"
+        exit $bad
+    fi
+    same "the SPDX document's time" "$(grep '^Created: ' "$spdx")" \
+        "Created: $(TZ=UTC date -d "@$(package_time)" '+%FT%TZ')"
+    v5='[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}'
+    grep -qxE "DocumentNamespace: http://spdx.org/spdxdocs/spdx-v2.1-$v5" "$spdx" ||
+        fail "the SPDX namespace is not one named by the document: $(grep '^DocumentNamespace' "$spdx")"
+    same "the SPDX document's name" "$(grep '^DocumentName: ' "$spdx")" "DocumentName: word-$version"
+    if [ -f "$out/$srcball" ]; then
+        # Of the source archive's files, less the licences that REUSE keeps
+        # apart, with their checksums there: cmake/commit-time filled in.
+        mkdir "$tmp/u" && tar -xzf "$out/$srcball" -C "$tmp/u"
+        same "the files in the SPDX document" "$(sed -n 's|^FileName: \./||p' "$spdx")" \
+            "$(cd "$tmp/u/word-$version" && find . -type f ! -path './LICENSES/*' ! -path './.reuse/*' |
+               sed 's|^\./||' | LC_ALL=C sort)"
+        same "the SPDX checksum of cmake/commit-time" \
+            "$(grep -A2 '^FileName: ./cmake/commit-time$' "$spdx" | sed -n 's/^FileChecksum: SHA1: //p')" \
+            "$(sha1sum < "$tmp/u/word-$version/cmake/commit-time" | cut -d' ' -f1)"
+    fi
+    ;;
+*)
+    echo "usage: release_test.sh make|bare|changelog|archive|rpm|rpmlint|source|sums cmake srcdir builddir list version"
+    exit 2
+    ;;
+esac
+
+[ $bad = 0 ] && echo "$mode: all is right"
+exit $bad
