@@ -19,10 +19,11 @@ The words are the lines of \fI\%words_alpha.txt\fP of the public-domain
 repository \fI\%dwyl/english\-words\fP, at commit 7995690, that are
 entirely 5 to 31 lowercase letters a to z, in that file's order.
 The repository dedicates them to the public domain under the Unlicense.
-Both licences come with the source of
-.B word
-in \fI\%LICENSES/\fP, and with its Debian package in
-\fI\%/usr/share/doc/word/copyright\fP.]])
+Both licences come with
+.BR word :
+in \fI\%LICENSES/\fP of its source and of its archive, in
+\fI\%/usr/share/licenses/word/\fP from its RPM, and in
+\fI\%/usr/share/doc/word/copyright\fP from its Debian package.]])
 else()
   string(REPLACE "\\" "\\e" list "${list}")
   set(source "The words are those of \\fI\\%${list}\\fP, the list that

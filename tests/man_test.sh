@@ -30,7 +30,7 @@ check() {
     bits=$(awk -v e=$((n + 1)) 'BEGIN { printf "%.2f", log(e) / log(2) }')
     for want in "has $entries entries: $(grouped "$n") words" "$letters letters in all" \
                 "each word $range lowercase" "from \"$(head -n1 "$words")\" to \"$(tail -n1 "$words")\"" \
-                "block of $size bytes" "about $bits bits" "one time in $entries;" "word $version" "SEE ALSO shuf(1)" \
+                "block of $size bytes" "about $bits bits" "one time in $entries, and then" "word $version" "SEE ALSO shuf(1)" \
                 "Copyright (C) 2026 The word authors" "under the MIT licence"; do
         case $text in
             *"$want"*) ;;
