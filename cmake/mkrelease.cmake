@@ -3,7 +3,7 @@
 #   word_1.0.0_amd64.deb             the Debian package, as cpack -G DEB makes it
 #   word-1.0.0-x86_64-linux.tar.gz   the stripped command, its page, the README
 #                                    and the licences, for any x86-64 Linux
-#   word-1.0.0-1.x86_64.rpm          the RPM, from the spec file word.spec
+#   word-1.0.0-1.x86_64.rpm          the RPM, from its build recipe word-rpm.recipe
 #   word-1.0.0.tar.gz                the source of the commit, by git archive
 #   word-1.0.0.spdx                  what reuse says of the source's files
 #   SHA256SUMS                       the sha256 of each, for sha256sum -c
@@ -104,7 +104,7 @@ else()
   set(rpm ${work}/rpm)
   file(MAKE_DIRECTORY ${rpm})
   run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${rpm}
-      ${rpmbuild} -bb --quiet --target x86_64 ${spec}
+      ${rpmbuild} -bb --quiet --target x86_64 ${recipe}
       --define "_topdir ${rpm}/top" --define "_dbpath ${rpm}/db" --define "_rpmdir ${rpm}/out"
       --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm"
       --define "_buildhost reproducible"

@@ -146,6 +146,6 @@ if(BUILD_TESTING)
   set_tests_properties(Install.lintian PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
-# The RPM's spec file, and the release files with their tests.
+# The RPM's build recipe, and the release files with their tests.
 include(${CMAKE_SOURCE_DIR}/cmake/rpm.cmake)
 include(${CMAKE_SOURCE_DIR}/cmake/release.cmake)

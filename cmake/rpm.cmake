@@ -1,7 +1,7 @@
-# Writes the RPM's spec file, word.spec in the build folder, from
-# cmake/word.spec.in: the version, the description (about, and a note on the
-# words of the shipped list) and the changelog, the project's changelog
-# turned from Debian's format into RPM's.
+# Writes the recipe that rpmbuild builds the RPM from, word-rpm.recipe in the
+# build folder, from cmake/word-rpm.recipe.in: the version, the description
+# (about, and a note on the words of the shipped list) and the changelog,
+# the project's changelog turned from Debian's format into RPM's.
 #
 # Debian's entry
 #
@@ -66,5 +66,5 @@ if(rpm_changelog STREQUAL "")
   message(FATAL_ERROR "changelog: no entry for the RPM")
 endif()
 string(REPLACE "${semi}" ";" rpm_changelog "${rpm_changelog}")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/word.spec.in ${CMAKE_BINARY_DIR}/word.spec @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/word.spec.in)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/word-rpm.recipe.in ${CMAKE_BINARY_DIR}/word-rpm.recipe @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/word-rpm.recipe.in)
