@@ -223,22 +223,21 @@ const char* take(cursor& c, uint64_t count, list& l, bool by_blocks, R read)
     if (left > UINT32_MAX)
         return "the value holds more than 4 GiB, more than a list can hold";
     layout w(count, left, by_blocks);
-    size_t most = w.most;
     if (!l.mem.take(w.end))
         return "out of memory while building the list";
     auto heads = reinterpret_cast<uint32_t*>(l.mem.data());
     auto found = w.end > w.found ? reinterpret_cast<uint32_t(*)[part_heads]>(l.mem.data() + w.found) : nullptr;
     state at{c.p, c.e, l.mem.data() + w.letters, 0, heads, found};
-    const char* why = read(at, heads + most);
+    const char* why = read(at, heads + w.most);
     c.p = at.q;
     if (why)
         return why;
-    if (most < count)
+    if (w.most < count)
         return "the value ends before an entry's length";
     *at.h = static_cast<uint32_t>(at.d);
     l.heads = heads;
     l.letters = reinterpret_cast<const char*>(at.letters);
-    l.n = most;
+    l.n = w.most;
     return nullptr;
 }
 

@@ -13,10 +13,7 @@
 #   folder that is there.
 set -u
 mode=$1 src=$2 shared=${3:-}
-bad=0
-fail() { echo "FAIL: $*"; bad=1; }
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+. "$(dirname "$0")/check.sh"
 cd "$src" || exit 2
 
 case $mode in

@@ -5,10 +5,7 @@
 #   man_test.sh cmake mkblock srcdir builddir list version
 set -u
 cmake=$1 mkblock=$2 src=$3 build=$4 list=$5 version=$6
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-bad=0
-fail() { echo "FAIL: $*"; bad=1; }
+. "$(dirname "$0")/check.sh"
 
 # 1234567 as 1,234,567.
 grouped() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
@@ -41,8 +38,7 @@ check() {
     # gzip -9n: no name, no time, so the same page gives the same bytes.
     gzip -dc "$page.gz" | cmp -s - "$page" || fail "$page.gz does not hold the page"
     gzip -9n -c "$page" | cmp -s - "$page.gz" || fail "$page.gz is not gzip -9n of the page"
-    [ "$(od -An -tx1 -j3 -N5 "$page.gz" | tr -d ' ')" = 0000000000 ] ||
-        fail "$page.gz keeps a name or a time"
+    plain_gz "$page.gz"
 }
 
 # The page of the built list.

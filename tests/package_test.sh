@@ -10,33 +10,10 @@
 # package of a list other than the shipped one.
 set -u
 mode=$1 cmake=$2 cpack=$3 src=$4 build=$5 list=$6 version=$7
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-bad=0
-fail() { echo "FAIL: $*"; bad=1; }
+. "$(dirname "$0")/check.sh"
 arch=$(dpkg --print-architecture)
 pkg=$build/test-package
 deb=$pkg/word_${version}_$arch.deb
-
-# same WHAT GOT WANT
-same() {
-    [ "$2" = "$3" ] || { fail "$1 differ"; printf 'got:\n%s\nwant:\n%s\n' "$2" "$3"; }
-}
-
-# runs EXE: it must end with 0 and write one entry of the list.
-runs() {
-    "$1" > "$tmp/out" 2> "$tmp/err" || fail "$1 ended with $?: $(cat "$tmp/err")"
-    [ "$(wc -l < "$tmp/out")" = 1 ] || fail "$1 wrote not one line: $(cat "$tmp/out")"
-    w=$(cat "$tmp/out")
-    [ -z "$w" ] || grep -qxF -e "$w" "$list" || fail "$1 wrote \"$w\", which is not in the list"
-    [ -s "$tmp/err" ] && fail "$1 wrote on standard error: $(cat "$tmp/err")"
-}
-
-# plain_gz FILE: gzipped without a name or a time, so that it is the same
-# bytes whatever file and whenever it was made from.
-plain_gz() {
-    [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] || fail "$1 keeps a name or a time"
-}
 
 # paragraph FILES < COPYRIGHT: the paragraph of those Files; with FILES
 # empty, the first.
@@ -191,7 +168,7 @@ License: Unlicense"
     when=$(stamps "$deb" | sort -u)
     [ "$(echo "$when" | wc -l)" = 1 ] || fail "the package holds more than one time: $when"
     epoch=${SOURCE_DATE_EPOCH:-}
-    if [ -z "$epoch" ] && [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ]; then
+    if [ -z "$epoch" ] && checkout; then
         epoch=$(git -C "$src" log -1 --format=%ct)
     fi
     [ -z "$epoch" ] || same "the package's time and the one wanted" "$when" "$(date -u -d "@$epoch" '+%F %T')"

@@ -6,10 +6,7 @@
 #   recipes_test.sh srcdir builddir list
 set -u
 src=$1 build=$2 list=$3
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-bad=0
-fail() { echo "FAIL: $*"; bad=1; }
+. "$(dirname "$0")/check.sh"
 PATH=$build:$PATH
 export PATH
 

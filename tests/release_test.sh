@@ -23,40 +23,12 @@
 # was made; source where there is no source archive (not a checkout).
 set -u
 mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-bad=0
-fail() { echo "FAIL: $*"; bad=1; }
+. "$(dirname "$0")/check.sh"
 out=$build/test-release
 bin=word-$version-x86_64-linux
 rpm=word-$version-1.x86_64.rpm
 srcball=word-$version.tar.gz
 deb=word_${version}_$(dpkg --print-architecture).deb
-
-# same WHAT GOT WANT
-same() {
-    [ "$2" = "$3" ] || { fail "$1 differ"; printf 'got:\n%s\nwant:\n%s\n' "$2" "$3"; }
-}
-
-# runs EXE: it must end with 0 and write one entry of the list.
-runs() {
-    "$1" > "$tmp/out" 2> "$tmp/err" || fail "$1 ended with $?: $(cat "$tmp/err")"
-    [ "$(wc -l < "$tmp/out")" = 1 ] || fail "$1 wrote not one line: $(cat "$tmp/out")"
-    w=$(cat "$tmp/out")
-    [ -z "$w" ] || grep -qxF -e "$w" "$list" || fail "$1 wrote \"$w\", which is not in the list"
-    [ -s "$tmp/err" ] && fail "$1 wrote on standard error: $(cat "$tmp/err")"
-}
-
-# plain_gz FILE: gzipped without a name or a time.
-plain_gz() {
-    [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] || fail "$1 keeps a name or a time"
-}
-
-# checkout: whether srcdir is the top of a git checkout with a commit.
-checkout() {
-    [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ] &&
-        git -C "$src" rev-parse -q --verify HEAD > /dev/null
-}
 
 # changelog_time: the time of the changelog's latest entry.
 changelog_time() {

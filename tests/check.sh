@@ -1,0 +1,34 @@
+# What the shell tests share; each sources it after it has read its
+# arguments. It gives a scratch folder, $tmp, removed on exit, and $bad,
+# which fail sets: a test ends with exit $bad.
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+bad=0
+fail() { echo "FAIL: $*"; bad=1; }
+
+# same WHAT GOT WANT
+same() {
+    [ "$2" = "$3" ] || { fail "$1 differ"; printf 'got:\n%s\nwant:\n%s\n' "$2" "$3"; }
+}
+
+# runs EXE: it must end with 0 and write one entry of $list.
+runs() {
+    "$1" > "$tmp/out" 2> "$tmp/err" || fail "$1 ended with $?: $(cat "$tmp/err")"
+    [ "$(wc -l < "$tmp/out")" = 1 ] || fail "$1 wrote not one line: $(cat "$tmp/out")"
+    w=$(cat "$tmp/out")
+    [ -z "$w" ] || grep -qxF -e "$w" "$list" || fail "$1 wrote \"$w\", which is not in the list"
+    [ -s "$tmp/err" ] && fail "$1 wrote on standard error: $(cat "$tmp/err")"
+}
+
+# plain_gz FILE: gzipped without a name or a time, so that it is the same
+# bytes whatever file and whenever it was made from.
+plain_gz() {
+    [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] || fail "$1 keeps a name or a time"
+}
+
+# checkout: whether $src is the top of a git checkout with a commit.
+checkout() {
+    [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ] &&
+        git -C "$src" rev-parse -q --verify HEAD > /dev/null
+}
