@@ -67,7 +67,7 @@ TEST(Mkblock, WritesTheFiguresOfTheList)
 TEST(Mkblock, RefusesABadListNamingFileAndLine)
 {
     struct {
-        const char* text;
+        std::string text;
         std::string said;
     } cases[] = {
         {"apple\nHello\n", ":2: \"Hello\" is not 5 to 31 lowercase letters"},
@@ -79,15 +79,39 @@ TEST(Mkblock, RefusesABadListNamingFileAndLine)
         {"can't\n", ":1: \"can't\" is not"},
         {"apple\nberry\napple\n", ":3: \"apple\" repeats line 1"},
         {"", ": the list has no words"},
+        // A long line is quoted only in part, with its length.
+        {"apple\n" + std::string(2'000'000, 'x') + "\n",
+         ":2: \"" + std::string(40, 'x') + "...\" (2000000 bytes) is not"},
     };
     scratch s;
     for (auto& c : cases) {
         auto src = s.file("bad.txt", c.text);
         auto out = run(MKBLOCK, {.args = {src, s.dir / "block.bin", s.dir / "figures.cmake"}});
-        EXPECT_NE(out.status, 0) << c.text;
-        EXPECT_NE(out.err.find(src.string() + c.said), std::string::npos) << out.err;
-        EXPECT_FALSE(fs::exists(s.dir / "block.bin")) << c.text;
-        EXPECT_FALSE(fs::exists(s.dir / "figures.cmake")) << c.text;
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(out.status, 1);
+        EXPECT_NE(out.err.find(src.string() + c.said), std::string::npos) << out.err.substr(0, 200);
+        EXPECT_LT(out.err.size(), 200u);
+        EXPECT_FALSE(fs::exists(s.dir / "block.bin"));
+        EXPECT_FALSE(fs::exists(s.dir / "figures.cmake"));
+    }
+}
+
+TEST(Mkblock, SaysWhyAListCannotBeRead)
+{
+    scratch s;
+    fs::create_directories(s.dir / "folder");
+    struct {
+        fs::path src;
+        const char* said;
+    } cases[] = {
+        {s.dir / "folder", ": cannot be read: Is a directory"},
+        {s.dir / "missing.txt", ": cannot be read: No such file or directory"},
+    };
+    for (auto& c : cases) {
+        auto out = run(MKBLOCK, {.args = {c.src, s.dir / "block.bin"}});
+        EXPECT_EQ(out.status, 1) << "signal " << out.signal;
+        EXPECT_EQ(out.err, "mkblock: " + c.src.string() + c.said + "\n");
+        EXPECT_FALSE(fs::exists(s.dir / "block.bin"));
     }
 }
 

@@ -6,11 +6,12 @@
 //     mkblock words.txt block.bin [figures.cmake]
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,7 +21,8 @@
 
 namespace {
 
-bool word(std::string_view s)
+// Whether a line may be an entry of the list: 5 to 31 letters a to z.
+bool fits(std::string_view s)
 {
     if (s.size() < 5 || s.size() > 31)
         return false;
@@ -30,11 +32,13 @@ bool word(std::string_view s)
     return true;
 }
 
-// s quoted, with every byte outside printable ASCII written as \xNN.
+// s quoted, with every byte outside printable ASCII written as \xNN; past
+// 40 bytes, only its first 40 and its length.
 std::string shown(std::string_view s)
 {
+    constexpr size_t most = 40;
     std::string q = "\"";
-    for (unsigned char c : s) {
+    for (unsigned char c : s.substr(0, most)) {
         if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
             q += static_cast<char>(c);
         } else {
@@ -43,7 +47,26 @@ std::string shown(std::string_view s)
             q += x;
         }
     }
-    return q + "\"";
+    q += '"';
+    if (s.size() > most)
+        q.insert(q.size() - 1, "..."), q += " (" + std::to_string(s.size()) + " bytes)";
+    return q;
+}
+
+// The whole of the file at path, or false with errno set.
+bool slurp(const std::string& path, std::string& text)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    char buf[1 << 16];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        text.append(buf, n);
+    bool ok = !std::ferror(f);
+    int e = errno;
+    std::fclose(f);
+    errno = e;
+    return ok;
 }
 
 int fail(const std::string& why)
@@ -60,10 +83,9 @@ int main(int argc, char** argv)
         return fail("usage: mkblock words.txt block.bin [figures.cmake]");
     std::string src = argv[1], dst = argv[2];
 
-    std::ifstream in(src, std::ios::binary);
-    if (!in)
-        return fail(src + ": cannot be read");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (!slurp(src, text))
+        return fail(src + ": cannot be read: " + std::strerror(errno));
 
     std::vector<std::string_view> entries;
     std::unordered_map<std::string_view, size_t> seen;
@@ -74,7 +96,7 @@ int main(int argc, char** argv)
         std::string_view w = rest.substr(0, nl);
         rest.remove_prefix(nl == rest.npos ? rest.size() : nl + 1);
         std::string at = src + ":" + std::to_string(line) + ": ";
-        if (!word(w))
+        if (!fits(w))
             return fail(at + shown(w) + " is not 5 to 31 lowercase letters a to z");
         if (auto [it, fresh] = seen.emplace(w, line); !fresh)
             return fail(at + shown(w) + " repeats line " + std::to_string(it->second));
