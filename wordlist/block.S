@@ -1,11 +1,12 @@
-// Links the block written by the build step, found on the assembler's include
-// path as block.bin, into read-only data together with its length.
+// Links the block written by the build step into read-only data together with
+// its length. The build writes a copy of this file for each program, with
+// the whole path of the block it is to hold in the .incbin below.
         .section .rodata.wordlist,"a"
         .balign 4096
         .globl wordlist_b
         .type wordlist_b, @object
 wordlist_b:
-        .incbin "block.bin"
+        .incbin "@bin@"
 wordlist_b_end:
         .size wordlist_b, wordlist_b_end - wordlist_b
 
