@@ -13,7 +13,10 @@
 # config holds what the build found (release.cmake writes it); without names
 # tools to take as missing. Without rpmbuild there is no RPM, without git (or
 # outside a checkout) no source archive, and without reuse no SPDX document;
-# each is one line, and the rest is made all the same. Every time in the
+# each is one line, and the rest is made all the same. A step that fails
+# stops the release, naming the step, and leaves neither out nor the work
+# folder behind: the files are made in the work folder and moved to out
+# only when all are made. Every time in the
 # files is the package time of cmake/package-time.cmake, and every file's
 # mode and owner is set here, so that two builds of one commit give the same
 # bytes in any folder, at any time, in any time zone, with any umask.
@@ -23,21 +26,25 @@ include(${config})
 foreach(tool IN LISTS without)
   set(${tool} "")
 endforeach()
+include(${src}/cmake/run.cmake)
+include(${src}/cmake/checkout.cmake)
+include(${src}/cmake/source.cmake)
+include(${src}/cmake/figures.cmake)
 
 if(NOT tar)
   message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
 endif()
 
 set(work ${out}-work)
+set(made ${work}/out)
 file(REMOVE_RECURSE ${out} ${work})
-file(MAKE_DIRECTORY ${out} ${work})
+file(MAKE_DIRECTORY ${made})
+set(cleanup ${work})
 
-# run NAME COMMAND...: runs it, and stops with what it said if it fails.
-function(run name)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${name} failed (${rc}):\n${log}")
-  endif()
+# stop WHY: stops the release, leaving nothing behind.
+function(stop why)
+  file(REMOVE_RECURSE ${cleanup})
+  message(FATAL_ERROR "${why}")
 endfunction()
 
 # The package time, into SOURCE_DATE_EPOCH, which cpack, rpmbuild and
@@ -47,18 +54,11 @@ set(CPACK_WORD_GIT ${git})
 include(${src}/cmake/package-time.cmake)
 set(time $ENV{SOURCE_DATE_EPOCH})
 
-# Whether src is a checkout's top, with a commit to take the source from.
-set(commit "")
-if(git)
-  execute_process(COMMAND ${git} -C ${src} rev-parse --show-toplevel
-                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  file(REAL_PATH ${src} here)
-  if(top AND top STREQUAL here)
-    execute_process(COMMAND ${git} -C ${src} rev-parse --verify -q HEAD
-                    OUTPUT_VARIABLE commit OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  endif()
+# The commit to take the source from, where src is a checkout's top.
+checkout("${git}" ${src} commit why)
+if(why MATCHES "^git refuses")
+  stop("No release: ${why}")
 endif()
-
 # The Debian package, from the build's own CPack config. cpack gives the
 # package's parts the modes of the files it writes, so its umask is fixed.
 run(cpack sh -c "umask 022 && exec \"$0\" \"$@\"" ${cpack} -G DEB -B ${work}/deb
@@ -66,10 +66,10 @@ run(cpack sh -c "umask 022 && exec \"$0\" \"$@\"" ${cpack} -G DEB -B ${work}/deb
 file(GLOB deb ${work}/deb/*.deb)
 list(LENGTH deb n)
 if(NOT n EQUAL 1)
-  message(FATAL_ERROR "cpack made ${n} packages, not one: ${deb}")
+  stop("cpack made ${n} packages, not one: ${deb}")
 endif()
 get_filename_component(name ${deb} NAME)
-file(COPY_FILE ${deb} ${out}/${name})
+file(COPY_FILE ${deb} ${made}/${name})
 
 # The command stripped as in the Debian package: no symbols, no .comment.
 file(COPY_FILE ${exe} ${work}/word)
@@ -93,7 +93,7 @@ file(CHMOD ${stage}/word.1 ${stage}/README.md ${stage}/LICENSES/MIT.txt ${stage}
      PERMISSIONS ${r} OWNER_WRITE)
 run(tar ${tar} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
     --mtime=@${time} --directory=${work}/bin ${bin}
-    COMMAND ${gzip} -9n OUTPUT_FILE ${out}/${bin}.tar.gz)
+    COMMAND ${gzip} -9n OUTPUT_FILE ${made}/${bin}.tar.gz)
 
 # The RPM, built in a private top folder with a home of its own, so that no
 # macros of the user's and no system database take part. Its build time
@@ -103,6 +103,13 @@ if(NOT rpmbuild)
 else()
   set(rpm ${work}/rpm)
   file(MAKE_DIRECTORY ${rpm})
+  # The count in the description, from the list as built.
+  function(count_words var)
+    include(${figures})
+    grouped(${var} ${words})
+    set(${var} ${${var}} PARENT_SCOPE)
+  endfunction()
+  count_words(words)
   run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${rpm}
       ${rpmbuild} -bb --quiet --target x86_64 ${recipe}
       --define "_topdir ${rpm}/top" --define "_dbpath ${rpm}/db" --define "_rpmdir ${rpm}/out"
@@ -111,26 +118,24 @@ else()
       --define "use_source_date_epoch_as_buildtime 1"
       --define "clamp_mtime_to_source_date_epoch 1"
       --define "_binary_payload w6.xzdio"
-      --define "word_exe ${work}/word" --define "word_page ${page}.gz" --define "word_src ${src}")
-  file(COPY_FILE ${rpm}/out/word-${version}-1.x86_64.rpm ${out}/word-${version}-1.x86_64.rpm)
+      --define "word_exe ${work}/word" --define "word_page ${page}.gz" --define "word_src ${src}"
+      --define "word_words ${words}")
+  file(COPY_FILE ${rpm}/out/word-${version}-1.x86_64.rpm ${made}/word-${version}-1.x86_64.rpm)
 endif()
 
-# The source of the commit, which fills in cmake/commit-time; every entry
-# is of the commit's time. tar.umask is git's default, fixed against a
-# user's setting.
+# The source of the commit (cmake/source.cmake).
 set(tree "")
 if(NOT commit)
-  message(STATUS "Not made: word-${version}.tar.gz, ${src} is not a git checkout (or git is missing)")
+  message(STATUS "Not made: word-${version}.tar.gz, ${why}")
 else()
   execute_process(COMMAND ${git} -C ${src} status --porcelain --untracked-files=no
                   OUTPUT_VARIABLE dirty OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(dirty)
     message(STATUS "Note: word-${version}.tar.gz holds commit ${commit}, without the uncommitted changes")
   endif()
-  run("git archive" ${git} -C ${src} -c tar.umask=0002 archive --format=tar --prefix=word-${version}/ ${commit}
-      COMMAND ${gzip} -9n OUTPUT_FILE ${out}/word-${version}.tar.gz)
+  source_archive(${git} ${src} ${commit} ${version} ${made}/word-${version}.tar.gz)
   file(MAKE_DIRECTORY ${work}/spdx)
-  run(tar ${tar} -xzf ${out}/word-${version}.tar.gz -C ${work}/spdx)
+  run(tar ${tar} -xzf ${made}/word-${version}.tar.gz -C ${work}/spdx)
   set(tree ${work}/spdx/word-${version})
 endif()
 
@@ -159,23 +164,25 @@ else()
   set(uuid "[0-9a-f]+-[0-9a-f]+-[0-9a-f]+-[0-9a-f]+-[0-9a-f]+")
   string(REGEX REPLACE "\n(DocumentNamespace: [^\n]*-)${uuid}\n" "\n\\1@uuid@\n" doc "${doc}")
   if(NOT doc MATCHES "\nCreated: ${created}\n" OR NOT doc MATCHES "\nDocumentNamespace: [^\n]*@uuid@\n")
-    message(FATAL_ERROR "reuse spdx wrote no Created and DocumentNamespace lines of the form known")
+    stop("reuse spdx wrote no Created and DocumentNamespace lines of the form known")
   endif()
   string(SHA256 hash "${doc}")
   string(UUID uuid NAMESPACE 6ba7b811-9dad-11d1-80b4-00c04fd430c8 NAME ${hash} TYPE SHA1)
   string(REPLACE "@uuid@" "${uuid}" doc "${doc}")
-  file(WRITE ${out}/word-${version}.spdx "${doc}")
+  file(WRITE ${made}/word-${version}.spdx "${doc}")
 endif()
 
-# The checksums, in sha256sum's format, by name.
-file(GLOB names RELATIVE ${out} ${out}/*)
+# The checksums, in sha256sum's format, by name; then all the files at once
+# into out.
+file(GLOB names RELATIVE ${made} ${made}/*)
 list(SORT names)
 set(sums "")
 foreach(name IN LISTS names)
-  file(SHA256 ${out}/${name} hash)
+  file(SHA256 ${made}/${name} hash)
   string(APPEND sums "${hash}  ${name}\n")
 endforeach()
-file(WRITE ${out}/SHA256SUMS "${sums}")
+file(WRITE ${made}/SHA256SUMS "${sums}")
+file(RENAME ${made} ${out})
 file(REMOVE_RECURSE ${work})
 string(REPLACE ";" ", " names "${names}")
 message(STATUS "Release files in ${out}: ${names}, SHA256SUMS")

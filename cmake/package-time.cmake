@@ -11,15 +11,16 @@ set(src ${CPACK_WORD_SOURCE_DIR})
 # git archive writes the commit's time into this file.
 file(STRINGS ${src}/cmake/commit-time time LIMIT_COUNT 1)
 
-# In a checkout it is the last commit's, from git, if src is the checkout's top
-# and not some folder inside another.
+# In a checkout it is the last commit's, from git, if src is the checkout's
+# top and not some folder inside another.
 if(NOT time MATCHES "^[0-9]+$" AND CPACK_WORD_GIT)
-  execute_process(COMMAND ${CPACK_WORD_GIT} -C ${src} rev-parse --show-toplevel
-                  OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-  file(REAL_PATH ${src} here)
-  if(top AND top STREQUAL here)
-    execute_process(COMMAND ${CPACK_WORD_GIT} -C ${src} log -1 --format=%ct
+  include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
+  checkout("${CPACK_WORD_GIT}" ${src} commit why)
+  if(commit)
+    execute_process(COMMAND ${CPACK_WORD_GIT} -C ${src} log -1 --format=%ct ${commit}
                     OUTPUT_VARIABLE time OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  elseif(why MATCHES "^git refuses")
+    message(WARNING "${why}. Until then the package time is the latest changelog entry's, not the commit's.")
   endif()
 endif()
 

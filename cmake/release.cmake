@@ -14,6 +14,7 @@ set(build \"${CMAKE_BINARY_DIR}\")
 set(version \"${PROJECT_VERSION}\")
 set(exe \"$<TARGET_FILE:word>\")
 set(page \"${man}/word.1\")
+set(figures \"${figures}\")
 set(recipe \"${CMAKE_BINARY_DIR}/word-rpm.recipe\")
 set(cpack \"${CMAKE_CPACK_COMMAND}\")
 set(objcopy \"${CMAKE_OBJCOPY}\")
@@ -34,16 +35,19 @@ add_dependencies(release word man)
 if(BUILD_TESTING)
   # Release.make makes the files into build/test-release/, which the rest
   # look at; Release.bare makes them as if git, rpmbuild and reuse were
-  # missing; Release.changelog configures copies whose changelog is wrong.
-  foreach(mode make bare changelog archive rpm rpmlint source sums)
+  # missing; Release.changelog configures copies whose changelog is wrong;
+  # Release.fails and Release.owner make releases that must stop
+  # (tests/release_test.sh says how).
+  foreach(mode make bare changelog fails owner package_source archive rpm rpmlint source sums)
     add_test(NAME Release.${mode} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/release_test.sh
              ${mode} ${CMAKE_COMMAND} ${common})
   endforeach()
   set_tests_properties(Release.make PROPERTIES FIXTURES_SETUP release COST 90)
-  set_tests_properties(Release.archive Release.rpm Release.rpmlint Release.source Release.sums
+  set_tests_properties(Release.archive Release.rpm Release.rpmlint Release.source Release.sums Release.package_source
                        PROPERTIES FIXTURES_REQUIRED release)
-  set_tests_properties(Release.rpm Release.rpmlint Release.source Release.sums
+  set_tests_properties(Release.rpm Release.rpmlint Release.source Release.sums Release.owner Release.package_source
                        PROPERTIES SKIP_RETURN_CODE 77)
   # cpack writes its install manifest into the build folder: one at a time.
-  set_tests_properties(Release.make Release.bare Install.make PROPERTIES RESOURCE_LOCK cpack)
+  set_tests_properties(Release.make Release.bare Release.fails Release.owner Release.package_source Install.make
+                       Install.foreign PROPERTIES RESOURCE_LOCK cpack)
 endif()

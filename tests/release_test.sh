@@ -8,6 +8,11 @@
 #          line, the rest is made, of the changelog's time
 # changelog  configures copies of the source whose changelog is wrong: the
 #          build must stop and say why
+# fails    makes them with a tar that fails: the release must stop, naming
+#          the step, and leave no file behind
+# owner    makes them from a clone that another user owns, which git
+#          refuses: the release must stop and say how to allow it (as root
+#          only; skipped, 77, otherwise)
 # archive  the binary archive: its entries, modes, owners and times, and the
 #          command in it, the Debian package's
 # rpm      the RPM: its fields, files, changelog and times; installed into a
@@ -92,7 +97,7 @@ bare)
     make_release "$build/test-release-bare" "git;rpmbuild;reuse"
     same "what was left out" "$(grep 'Not made' "$tmp/log")" \
         "-- Not made: $rpm, rpmbuild is missing (apt-get install rpm)
--- Not made: $srcball, $src is not a git checkout (or git is missing)
+-- Not made: $srcball, git is missing (apt-get install git)
 -- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"
     same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "SHA256SUMS
 $bin.tar.gz
@@ -126,6 +131,50 @@ a latest entry of another version|1s/($version)/(9.9.9)/|the latest entry, "word
 a trailer whose date cannot be read|s/>  .*/>  the day after tomorrow/|an entry that cannot be read, ending " -- word developers
 an entry with no text|/^  /d|an entry that cannot be read
 EOF
+    ;;
+fails)
+    # A tar that writes a little and then fails, as one that cannot read a
+    # file does, with gzip after it in the pipeline: the archive would be
+    # gzip's, of tar's half output, were only gzip's status looked at.
+    printf '#!/bin/sh\necho partial\necho "tar: word: Cannot open: No such file or directory" >&2\nexit 2\n' > "$tmp/tar"
+    chmod +x "$tmp/tar"
+    { cat "$build/release-config.cmake"; echo "set(tar \"$tmp/tar\")"; } > "$tmp/config.cmake"
+    "$cmake" -Dconfig="$tmp/config.cmake" -Dout="$tmp/out" -P "$src/cmake/mkrelease.cmake" > "$tmp/log" 2>&1 &&
+        fail "the release succeeded with a tar that fails"
+    grep -q 'tar failed (exit status 2, 0)' "$tmp/log" || { cat "$tmp/log"; fail "the release did not name the failing step"; }
+    grep -q 'Cannot open: No such file' "$tmp/log" || fail "the release did not show what tar said"
+    [ -e "$tmp/out" ] && fail "a failed release left files in $tmp/out: $(ls "$tmp/out")"
+    [ -e "$tmp/out-work" ] && fail "a failed release left its work folder"
+    ;;
+owner)
+    if [ "$(id -u)" != 0 ] || ! id nobody > /dev/null 2>&1 || ! checkout; then
+        echo "skipped: needs root, a user nobody and a checkout, to make one that another user owns"
+        exit 77
+    fi
+    git clone -q "$src" "$tmp/theirs" && chown -R nobody "$tmp/theirs"
+    sed "s|^set(src .*|set(src \"$tmp/theirs\")|" "$build/release-config.cmake" > "$tmp/config.cmake"
+    "$cmake" -Dconfig="$tmp/config.cmake" -Dout="$tmp/out" -P "$src/cmake/mkrelease.cmake" > "$tmp/log" 2>&1 &&
+        fail "the release went on in a checkout that git refuses"
+    tr -s ' \n' '  ' < "$tmp/log" | grep -qF "git refuses $tmp/theirs, since another user owns it; to allow it: git config --global --add safe.directory $tmp/theirs" ||
+        { cat "$tmp/log"; fail "the release did not say that git refuses the checkout, and how to allow it"; }
+    [ -e "$tmp/out" ] && fail "a refused release left files in $tmp/out"
+    [ -e "$tmp/out-work" ] && fail "a refused release left its work folder"
+    ;;
+package_source)
+    # make package_source makes the release's source archive, and beside
+    # it only cpack's note of what it packed: none of the build folder, no
+    # copy of the source tree.
+    if ! checkout || [ ! -f "$out/$srcball" ]; then
+        echo "skipped: $src is not a git checkout, so there is no source archive"
+        exit 77
+    fi
+    "$cmake" -E chdir "$build" cpack --config CPackSourceConfig.cmake -B "$tmp/ps" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "cpack --config CPackSourceConfig.cmake failed"; }
+    same "what package_source made" "$(cd "$tmp/ps" && find . -type f | grep -v '^./_CPack_Packages/[^/]*/External/[^/]*\.json$' | LC_ALL=C sort)" \
+        "./word-$version-source.json
+./$srcball"
+    [ "$(du -sk "$tmp/ps" | cut -f1)" -lt 2048 ] || fail "package_source made more than the archive: $(du -sh "$tmp/ps")"
+    cmp -s "$tmp/ps/$srcball" "$out/$srcball" || fail "package_source's $srcball is not the release's"
     ;;
 archive)
     a=$out/$bin.tar.gz
@@ -169,9 +218,9 @@ rpm)
         *) fail "the description is not word's: $about" ;;
     esac
     if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
-        case $about in
-            *dwyl/english-words*/usr/share/doc/word/README.md*/usr/share/licenses/word/*) ;;
-            *) fail "the description does not tell where the words and licences are: $about" ;;
+        case $(echo "$about" | tr -s ' \n' '  ') in
+            *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/README.md*/usr/share/licenses/word/*) ;;
+            *) fail "the description does not give the list's count or tell where the words and licences are: $about" ;;
         esac
     fi
     same "requirements besides rpm's own" "$(rpm -qp --requires "$p" | grep -v '^rpmlib(')" ""
@@ -281,7 +330,7 @@ sums)
     fi
     ;;
 *)
-    echo "usage: release_test.sh make|bare|changelog|archive|rpm|rpmlint|source|sums cmake srcdir builddir list version"
+    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|rpm|rpmlint|source|sums cmake srcdir builddir list version"
     exit 2
     ;;
 esac
