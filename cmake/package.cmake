@@ -1,7 +1,8 @@
 # Installing word: the command and its manual page, the Debian package, and
 # the release files (cmake/release.cmake).
 #
-# cmake --install gives bin/word and share/man/man1/word.1, nothing else.
+# cmake --install gives bin/word and share/man/man1/word.1, nothing else,
+# and where either is not built yet, neither: building word builds the page.
 # The package (cpack -G DEB) gives the command stripped, the page gzipped as
 # Debian does, the changelog and copyright that Debian keeps in
 # /usr/share/doc, and lintian's overrides, each with its reason. Every time
@@ -22,6 +23,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(man ALL DEPENDS ${man}/word.1 ${man}/word.1.gz)
 add_dependencies(man block)
+add_dependencies(word man)
 
 # The package's copyright: .reuse/dep5, which is already in Debian's
 # machine-readable format, with the program's MIT licence under Debian's
@@ -75,8 +77,38 @@ execute_process(COMMAND ${GZIP} -9n -c ${CMAKE_SOURCE_DIR}/changelog
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/.reuse/dep5
              ${CMAKE_SOURCE_DIR}/LICENSES/MIT.txt ${CMAKE_SOURCE_DIR}/LICENSES/Unlicense.txt ${CMAKE_SOURCE_DIR}/changelog)
 
+# Before anything is installed, what is to be installed must all be built.
+set(exclude_deb EXCLUDE_FROM_ALL)
+foreach(component word man deb)
+  install(CODE "foreach(f [[$<TARGET_FILE:word>]] [[${man}/word.1]] [[${man}/word.1.gz]])
+    if(NOT EXISTS \"\${f}\")
+      message(FATAL_ERROR \"Nothing installed: \${f} is not built yet; build it first with: cmake --build '${CMAKE_BINARY_DIR}' --target word\")
+    endif()
+  endforeach()" COMPONENT ${component} ${exclude_${component}})
+endforeach()
+
 install(TARGETS word RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT word)
 install(FILES ${man}/word.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
+
+# The package's folders are rwxr-xr-x whatever the umask they are made
+# with; folders that were there before are left as they are.
+set(owned ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}
+    ${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+install(CODE "set(word_fresh \"\")
+  foreach(d ${owned})
+    while(NOT d STREQUAL \".\")
+      if(NOT EXISTS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${d}\")
+        list(APPEND word_fresh \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${d}\")
+      endif()
+      get_filename_component(d \"\${d}\" DIRECTORY)
+      if(d STREQUAL \"\")
+        set(d .)
+      endif()
+    endwhile()
+  endforeach()
+  if(NOT EXISTS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+    list(APPEND word_fresh \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+  endif()" COMPONENT deb EXCLUDE_FROM_ALL)
 
 # The package's files, all in the component deb. Its command carries neither
 # symbols nor the .comment section, the versions of the compiler and the
@@ -90,15 +122,9 @@ install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides RENAME word
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT deb EXCLUDE_FROM_ALL)
-# The package's folders are rwxr-xr-x whatever the umask they were made with.
 install(CODE [[
-  set(top "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
-  file(GLOB_RECURSE paths LIST_DIRECTORIES true "${top}/*")
-  foreach(path "${top}" ${paths})
-    if(IS_DIRECTORY "${path}")
-      file(CHMOD "${path}" PERMISSIONS
-           OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    endif()
+  foreach(d IN LISTS word_fresh)
+    file(CHMOD "${d}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
   endforeach()
 ]] COMPONENT deb EXCLUDE_FROM_ALL)
 
@@ -111,8 +137,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# cpack reads this when it makes the package: it sets the package's one time.
-set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/package-time.cmake)
+# cpack reads this when it makes the package: it sets the package's one
+# time, and the figures of the list built.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_SOURCE_DIR}/cmake/cpack-project.cmake)
+set(CPACK_WORD_FIGURES ${figures})
 set(CPACK_WORD_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 find_program(GIT git)
 set(CPACK_WORD_GIT ${GIT})
@@ -126,16 +154,24 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${about}")
 if(shipped)
   string(APPEND CPACK_DEBIAN_PACKAGE_DESCRIPTION "
 .
-The 360,336 words come from words_alpha.txt of the public-domain
+The @words@ words come from words_alpha.txt of the public-domain
 dwyl/english-words repository; /usr/share/doc/word/copyright tells more.")
 endif()
+# make package_source makes the release's source archive, of the commit,
+# by cmake/package-source.cmake; the source folder as it stands, with its
+# build folders, is never packed.
+set(CPACK_SOURCE_GENERATOR External)
+set(CPACK_SOURCE_INSTALLED_DIRECTORIES "")
+set(CPACK_SOURCE_PACKAGE_FILE_NAME word-${PROJECT_VERSION}-source)
+set(CPACK_EXTERNAL_ENABLE_STAGING OFF)
+set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${CMAKE_SOURCE_DIR}/cmake/package-source.cmake)
 include(CPack)
 
 if(BUILD_TESTING)
   set(common ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR} ${WORDLIST} ${PROJECT_VERSION})
   add_test(NAME Man.Page COMMAND sh ${CMAKE_SOURCE_DIR}/tests/man_test.sh
            ${CMAKE_COMMAND} $<TARGET_FILE:mkblock> ${common})
-  foreach(mode install make deb lintian)
+  foreach(mode install nothing foreign make deb lintian)
     add_test(NAME Install.${mode} COMMAND sh ${CMAKE_SOURCE_DIR}/tests/package_test.sh
              ${mode} ${CMAKE_COMMAND} ${CMAKE_CPACK_COMMAND} ${common})
   endforeach()

@@ -1,6 +1,7 @@
 # Writes the recipe that rpmbuild builds the RPM from, word-rpm.recipe in the
 # build folder, from cmake/word-rpm.recipe.in: the version, the description
-# (about, and a note on the words of the shipped list) and the changelog,
+# (about, and a note on the words of the shipped list, whose count
+# mkrelease gives as word_words) and the changelog,
 # the project's changelog turned from Debian's format into RPM's.
 #
 # Debian's entry
@@ -25,7 +26,7 @@ set(rpm_description "${about}")
 if(shipped)
   string(APPEND rpm_description "
 
-The 360,336 words come from words_alpha.txt of the public-domain
+The %{word_words} words come from words_alpha.txt of the public-domain
 dwyl/english-words repository; /usr/share/doc/word/README.md tells more,
 and /usr/share/licenses/word/ holds both licences.")
 endif()

@@ -6,11 +6,9 @@
 cmake_policy(VERSION 3.25)
 include(${figures})
 
-# 4085564 as 4,085,564.
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/figures.cmake)
 foreach(n entries words letters block)
-  while(${n} MATCHES "^([0-9]+)([0-9][0-9][0-9])(.*)$")
-    set(${n} "${CMAKE_MATCH_1},${CMAKE_MATCH_2}${CMAKE_MATCH_3}")
-  endwhile()
+  grouped(${n} ${${n}})
 endforeach()
 
 if(shipped)

@@ -32,3 +32,6 @@ checkout() {
     [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ] &&
         git -C "$src" rev-parse -q --verify HEAD > /dev/null
 }
+
+# grouped N: N with its thousands set apart by commas, as the documents write it.
+grouped() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }

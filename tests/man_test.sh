@@ -7,9 +7,6 @@ set -u
 cmake=$1 mkblock=$2 src=$3 build=$4 list=$5 version=$6
 . "$(dirname "$0")/check.sh"
 
-# 1234567 as 1,234,567.
-grouped() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
-
 # check PAGE LIST BLOCK: the page and its .gz beside it, against the list;
 # leaves the page as plain text on one line in $text.
 check() {

@@ -3,7 +3,12 @@
 # package that cpack makes, looked at without installing it: taken apart with
 # dpkg-deb, run, and judged by lintian.
 #
-#   package_test.sh install|make|deb|lintian cmake cpack srcdir builddir list version
+#   package_test.sh install|nothing|foreign|make|deb|lintian cmake cpack srcdir builddir list version
+#
+# nothing installs from a build folder that is configured but not built:
+# nothing may be installed, and it must say what to build. foreign installs
+# the package's component into a prefix whose folders are there already,
+# with modes of their own: they must keep them.
 #
 # make builds the package into builddir/test-package; deb and lintian look at
 # it there. lintian exits 77 (skipped) where lintian is missing, and for the
@@ -58,6 +63,33 @@ install)
     runs "$tmp/p/bin/word"
     cmp -s "$tmp/p/share/man/man1/word.1" "$build/man/word.1" || fail "the installed page is not the built one"
     ;;
+nothing)
+    "$cmake" -S "$src" -B "$tmp/b" -DBUILD_TESTING=OFF -DWORDLIST="$list" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "configuring failed"; }
+    "$cmake" --install "$tmp/b" --prefix "$tmp/p" > "$tmp/log" 2>&1 && fail "cmake --install of nothing built succeeded"
+    tr -s ' \n' '  ' < "$tmp/log" |
+        grep -q "Nothing installed: .* is not built yet; build it first with: cmake --build '$tmp/b' --target word" ||
+        { cat "$tmp/log"; fail "cmake --install did not say what to build first"; }
+    [ -e "$tmp/p" ] && fail "cmake --install of nothing built installed: $(cd "$tmp/p" && find .)"
+    ;;
+foreign)
+    # share is private and bin shared with a group, setgid: the package
+    # owns neither. What it makes, it makes rwxr-xr-x under any umask.
+    mkdir -p "$tmp/p/share" "$tmp/p/bin"
+    chmod 0700 "$tmp/p/share" && chmod 2775 "$tmp/p/bin" && chmod 0750 "$tmp/p"
+    (umask 077 && "$cmake" --install "$build" --component deb --prefix "$tmp/p") > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "cmake --install --component deb failed"; }
+    same "modes of the folders" "$(cd "$tmp/p" && find . -type d -printf '%m %p\n' | sort -k2)" \
+        "750 .
+2775 ./bin
+700 ./share
+755 ./share/doc
+755 ./share/doc/word
+755 ./share/lintian
+755 ./share/lintian/overrides
+755 ./share/man
+755 ./share/man/man1"
+    ;;
 make)
     rm -rf "$pkg"
     "$cpack" -G DEB -B "$pkg" --config "$build/CPackConfig.cmake" > "$tmp/log" 2>&1 ||
@@ -77,9 +109,9 @@ deb)
     about=$(dpkg-deb -f "$deb" Description)
     same "summary" "$(echo "$about" | head -n1)" "print one random English word"
     if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
-        case $about in
-            *dwyl/english-words*/usr/share/doc/word/copyright*) ;;
-            *) fail "the description does not tell where the words come from: $about" ;;
+        case $(echo "$about" | tr -s ' \n' '  ') in
+            *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/copyright*) ;;
+            *) fail "the description does not give the count of the list or tell where the words come from: $about" ;;
         esac
     fi
 
@@ -193,7 +225,7 @@ lintian)
     fi
     ;;
 *)
-    echo "usage: package_test.sh install|make|deb|lintian cmake cpack srcdir builddir list version"
+    echo "usage: package_test.sh install|nothing|foreign|make|deb|lintian cmake cpack srcdir builddir list version"
     exit 2
     ;;
 esac
