@@ -56,7 +56,7 @@ outcome run(const std::string& path, const how& h)
     FILE* file = nullptr;
     if (h.file_size >= 0)
         must((file = std::tmpfile()) != nullptr, "tmpfile");
-    else if (h.out == how::pipe || h.out == how::closed_pipe)
+    else if (h.out == how::piped || h.out == how::closed_pipe)
         must(pipe(out) == 0, "pipe");
     if (h.out == how::closed_pipe)
         close(out[0]), out[0] = -1;

@@ -14,7 +14,7 @@ struct outcome {
 struct how {
     std::vector<std::string> args;
     enum { none, empty, closed, endless } in = empty;
-    enum { pipe, closed_pipe, full, shut } out = pipe;
+    enum { piped, closed_pipe, full, shut } out = piped;
     enum { left, ignored, blocked } sigpipe = left;  // what the parent passes on
     long address_space = 0;  // RLIMIT_AS in bytes, 0 for no limit
     // RLIMIT_STACK in bytes, 0 for none; the environment counts against it,

@@ -38,7 +38,8 @@ std::string shown(std::string_view s)
 {
     constexpr size_t most = 40;
     std::string q = "\"";
-    for (unsigned char c : s.substr(0, most)) {
+    for (char b : s.substr(0, most)) {
+        auto c = static_cast<unsigned char>(b);
         if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
             q += static_cast<char>(c);
         } else {
