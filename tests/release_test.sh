@@ -196,10 +196,19 @@ drwxr-xr-x 0/0 $at $bin/LICENSES/
     dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/bin/word > "$tmp/debword"
     cmp -s "$x/word" "$tmp/debword" || fail "the archive's word is not the Debian package's"
     readelf -SW "$x/word" | grep -qE '\] \.(symtab|comment) ' && fail "the archive's word is not stripped"
-    for f in word.1:"$build/man/word.1" README.md:"$src/README.md" \
+    for f in word.1:"$build/man/word.1" \
              LICENSES/MIT.txt:"$src/LICENSES/MIT.txt" LICENSES/Unlicense.txt:"$src/LICENSES/Unlicense.txt"; do
         cmp -s "$x/${f%%:*}" "${f#*:}" || fail "the archive's ${f%%:*} is not ${f#*:}"
     done
+    # The README is the project's, but for links to what the archive does
+    # not hold, which are plain text there; every relative link it keeps
+    # leads to a file in the archive.
+    unlinked() { sed -E 's/\[([^]]*)\]\([^)]*\)/\1/g' "$1"; }
+    same "the archive's README, links aside" "$(unlinked "$x/README.md")" "$(unlinked "$src/README.md")"
+    grep -o '\]([^)]*)' "$x/README.md" | sed 's/^](//; s/)$//; s/#.*//' | grep -v -e '^$' -e '^[a-z]*:' |
+        while read -r t; do [ -e "$x/$t" ] || echo "FAIL: the archive's README links to $t, which it does not hold"; done > "$tmp/links"
+    [ -s "$tmp/links" ] && { cat "$tmp/links"; bad=1; }
+    grep -q '](LICENSES/MIT.txt)' "$x/README.md" || fail "the archive's README lost its link to LICENSES/MIT.txt"
     ;;
 rpm)
     have_rpm
