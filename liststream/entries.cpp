@@ -175,18 +175,24 @@ const char* one_by_one(state& at, const uint32_t* hend, const unsigned char* unt
 // bytes of value: the heads at 0, then the letters, then the blocks' scratch
 // where there is any. Each entry takes at least one byte, and its head in
 // the region no more bytes than its length took in the stream, so the bytes
-// bound the region, not the count.
+// bound the region, not the count. Counted in 64 bits, so that on a 32-bit
+// processor a size past its address space shows rather than wraps.
 struct layout {
-    size_t most, letters, found, end;
+    uint64_t most, letters, found, end;
 
-    layout(uint64_t count, size_t left, bool by_blocks)
+    layout(uint64_t count, uint64_t left, bool by_blocks)
     {
-        most = static_cast<size_t>(std::min<uint64_t>(count, left));
+        most = std::min(count, left);
         letters = ((most + 1) * sizeof(uint32_t) + 63) / 64 * 64;
         found = letters + (left + 32 + 63) / 64 * 64;
         end = found + (by_blocks && left >= reach ? scratch : 0);
     }
 };
+
+// Whether a value of n bytes is more than a list's 32-bit offsets reach.
+// Never so where size_t is 32 bits: the parameter keeps that comparison
+// from being always false.
+constexpr bool too_long(uint64_t n) { return n > UINT32_MAX; }
 
 // Takes the room for count entries in c, reads them by way of read (with
 // the blocks' scratch where by_blocks), and hands them to l.
@@ -194,15 +200,15 @@ template <typename R>
 const char* take(cursor& c, uint64_t count, list& l, bool by_blocks, R read)
 {
     size_t left = c.left();
-    if (left > UINT32_MAX)
+    if (too_long(left))
         return "the value holds more than 4 GiB, more than a list can hold";
     layout w(count, left, by_blocks);
-    if (!l.mem.take(w.end))
+    if (w.end > SIZE_MAX || !l.mem.take(static_cast<size_t>(w.end)))
         return "out of memory while building the list";
     auto heads = reinterpret_cast<uint32_t*>(l.mem.data());
-    auto found = w.end > w.found ? reinterpret_cast<uint32_t(*)[part_heads]>(l.mem.data() + w.found) : nullptr;
-    state at{c.p, c.e, l.mem.data() + w.letters, 0, heads, found};
-    const char* why = read(at, heads + w.most);
+    auto found = w.end > w.found ? reinterpret_cast<uint32_t(*)[part_heads]>(l.mem.data() + static_cast<size_t>(w.found)) : nullptr;
+    state at{c.p, c.e, l.mem.data() + static_cast<size_t>(w.letters), 0, heads, found};
+    const char* why = read(at, heads + static_cast<size_t>(w.most));
     c.p = at.q;
     if (why)
         return why;
@@ -211,13 +217,16 @@ const char* take(cursor& c, uint64_t count, list& l, bool by_blocks, R read)
     *at.h = static_cast<uint32_t>(at.d);
     l.heads = heads;
     l.letters = reinterpret_cast<const char*>(at.letters);
-    l.n = w.most;
+    l.n = static_cast<size_t>(w.most);
     return nullptr;
 }
 
 }  // namespace
 
-size_t region(uint64_t count, size_t bytes) { return layout(count, bytes, true).end; }
+size_t region(uint64_t count, size_t bytes)
+{
+    return static_cast<size_t>(std::min<uint64_t>(layout(count, bytes, true).end, SIZE_MAX));
+}
 
 const char* entries(cursor& c, uint64_t count, list& l)
 {
