@@ -26,6 +26,7 @@
 #include "limit.h"
 #include "liststream/entries.h"
 #include "liststream/prim.h"
+#include "liststream/read.h"
 #include "liststream/room.h"
 #include "wordlist/block.h"
 

@@ -1,9 +1,12 @@
 #include "read.h"
 
+#include <sys/mman.h>
+
 #include <map>
 #include <new>
 
 #include "entries.h"
+#include "pages.h"
 #include "prim.h"
 
 namespace liststream {
@@ -172,6 +175,12 @@ struct reader {
 };
 
 }  // namespace
+
+void warm(std::string_view bytes)
+{
+    auto s = pages::holding(reinterpret_cast<uintptr_t>(bytes.data()), bytes.size(), pages::size());
+    madvise(reinterpret_cast<void*>(s.start), s.len, MADV_POPULATE_READ);
+}
 
 std::expected<list, failure> read(std::string_view s)
 {

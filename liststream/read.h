@@ -19,4 +19,9 @@ struct failure {
 // list of texts; nothing after it is read. Gives the whole list or a failure.
 std::expected<list, failure> read(std::string_view stream);
 
+// Asks the kernel to map all of bytes now, in one call, rather than fault
+// them in a few pages at a time as they are first read; read does so with
+// its stream. Only a hint.
+void warm(std::string_view bytes);
+
 }  // namespace liststream

@@ -71,10 +71,4 @@ bool room::take(size_t n)
     return true;
 }
 
-void warm(std::string_view bytes)
-{
-    auto s = pages::holding(reinterpret_cast<uintptr_t>(bytes.data()), bytes.size(), pages::size());
-    madvise(reinterpret_cast<void*>(s.start), s.len, MADV_POPULATE_READ);
-}
-
 }  // namespace liststream

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 namespace liststream {
 
@@ -31,9 +30,5 @@ private:
     unsigned char* p = nullptr;
     size_t cap = 0;
 };
-
-// Asks the kernel to map all of bytes now, in one call, rather than fault
-// them in a few pages at a time as they are first read. Only a hint.
-void warm(std::string_view bytes);
 
 }  // namespace liststream
