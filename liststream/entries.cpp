@@ -1,10 +1,11 @@
 #include "entries.h"
 
-#include "bytes.h"
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "bytes.h"
+#include "region.h"
 
 namespace liststream {
 

@@ -14,10 +14,6 @@ namespace liststream {
 // what c holds bounds the room taken; the count is not trusted.
 const char* entries(cursor& c, uint64_t count, list& l);
 
-// The bytes of the list's region that entries takes for count entries in a
-// value of which bytes are left after the count.
-size_t region(uint64_t count, size_t bytes);
-
 // The same, one entry after another and never a stretch at once: what
 // entries must agree with, byte for byte and refusal for refusal.
 const char* entries_one_by_one(cursor& c, uint64_t count, list& l);
