@@ -8,13 +8,13 @@
 #include "entries.h"
 #include "pages.h"
 #include "prim.h"
+#include "types.h"
 
 namespace liststream {
 
 namespace {
 
 constexpr uint64_t max_body = uint64_t{1} << 33;
-constexpr int64_t text_type = 6;
 
 // Field numbers of the definition record and the records inside it.
 constexpr int kind_list = 1, kind_last = 6;

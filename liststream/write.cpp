@@ -24,7 +24,7 @@ std::string write(std::span<const std::string_view> entries)
     put_signed(def, list_type);
     put_unsigned(def, 0);  // closes the common part
     put_unsigned(def, 1);  // list, field 1: the element type
-    put_signed(def, 6);    // text
+    put_signed(def, text_type);
     put_unsigned(def, 0);  // closes the list
     put_unsigned(def, 0);  // closes the definition record
 
