@@ -4,16 +4,6 @@
 
 namespace liststream {
 
-namespace {
-
-void message(std::string& out, const std::string& body)
-{
-    put_unsigned(out, body.size());
-    out += body;
-}
-
-}  // namespace
-
 std::string write(std::span<const std::string_view> entries)
 {
     std::string def;
@@ -35,9 +25,10 @@ std::string write(std::span<const std::string_view> entries)
     for (auto e : entries)
         put_text(val, e);
 
+    // A message is its body's length and its body, as a text is.
     std::string out;
-    message(out, def);
-    message(out, val);
+    put_text(out, def);
+    put_text(out, val);
     return out;
 }
 
