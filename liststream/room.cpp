@@ -18,8 +18,11 @@ size_t pages::size()
 
 room& room::operator=(room&& o) noexcept
 {
-    std::swap(p, o.p);
-    std::swap(cap, o.cap);
+    if (this != &o) {
+        drop();
+        p = std::exchange(o.p, nullptr);
+        cap = std::exchange(o.cap, 0);
+    }
     return *this;
 }
 

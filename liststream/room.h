@@ -10,6 +10,7 @@ namespace liststream {
 class room {
 public:
     room() = default;
+    // A room moved from holds nothing; one moved into drops what it held.
     room(room&& o) noexcept : p(o.p), cap(o.cap) { o.p = nullptr, o.cap = 0; }
     room& operator=(room&& o) noexcept;
     ~room();
