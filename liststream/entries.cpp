@@ -205,7 +205,7 @@ const char* take(cursor& c, uint64_t count, list& l, bool by_blocks, R read)
         return "the value holds more than 4 GiB, more than a list can hold";
     layout w(count, left, by_blocks);
     if (w.end > SIZE_MAX || !l.mem.take(static_cast<size_t>(w.end)))
-        return "out of memory while building the list";
+        return no_room;
     auto heads = reinterpret_cast<uint32_t*>(l.mem.data());
     auto found = w.end > w.found ? reinterpret_cast<uint32_t(*)[part_heads]>(l.mem.data() + static_cast<size_t>(w.found)) : nullptr;
     state at{c.p, c.e, l.mem.data() + static_cast<size_t>(w.letters), 0, heads, found};

@@ -14,6 +14,10 @@ namespace liststream {
 // what c holds bounds the room taken; the count is not trusted.
 const char* entries(cursor& c, uint64_t count, list& l);
 
+// Why entries stopped where the list's room cannot be had: no fault of the
+// byte it stopped at.
+inline constexpr const char* no_room = "out of memory while building the list";
+
 // The same, one entry after another and never a stretch at once: what
 // entries must agree with, byte for byte and refusal for refusal.
 const char* entries_one_by_one(cursor& c, uint64_t count, list& l);

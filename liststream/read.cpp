@@ -123,7 +123,7 @@ struct reader {
 
         list l;
         if (const char* why = entries(c, *count, l))
-            return no(why, c.p);
+            return why == no_room ? std::unexpected(failure{why, failure::nowhere}) : no(why, c.p);
         if (c.p != c.e)
             return no("bytes are left in the value message after its last entry", c.p);
         return l;
@@ -190,7 +190,7 @@ std::expected<list, failure> read(std::string_view s)
     try {
         return r.stream(c);
     } catch (const std::bad_alloc&) {
-        return std::unexpected(failure{"out of memory while reading the definitions", 0});
+        return std::unexpected(failure{"out of memory while reading the definitions", failure::nowhere});
     }
 }
 

@@ -9,10 +9,15 @@
 
 namespace liststream {
 
-// Why a stream was refused, and the offset of the byte where that was found.
+// Why a stream was refused, and the offset of the byte where that was found:
+// nowhere where no byte is to blame, as when memory runs out.
 struct failure {
+    static constexpr uint64_t nowhere = UINT64_MAX;
+
     const char* what;
     uint64_t at;
+
+    bool placed() const { return at != nowhere; }
 };
 
 // Reads the definition messages ahead of one value message and that value, a
