@@ -87,7 +87,7 @@ int main()
         char at[32] = " (at byte ";
         auto e = std::to_chars(at + 10, at + sizeof at - 1, list.error().at).ptr;
         *e++ = ')';
-        return fail("cannot read the built-in word list: ", list.error().what, {at, e});
+        return fail("cannot read the built-in word list: ", list.error().what, {at, list.error().placed() ? e : at});
     }
     uint64_t r;
     if (!draw(r))

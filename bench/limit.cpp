@@ -24,8 +24,9 @@
 #include <cstring>
 
 #include "limit.h"
-#include "liststream/entries.h"
 #include "liststream/prim.h"
+#include "liststream/read.h"
+#include "liststream/region.h"
 #include "liststream/room.h"
 #include "wordlist/block.h"
 

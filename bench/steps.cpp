@@ -69,7 +69,7 @@ int main(int argc, char** argv)
         liststream::warm(b);  // what read's own call costs once the block is in
         t[2] = now();
         liststream::room r;
-        size_t n = std::strtoull(argv[2], nullptr, 10);
+        auto n = static_cast<size_t>(std::strtoull(argv[2], nullptr, 10));
         if (!r.take(n))
             return fail("no memory");
         for (size_t i = 0; i < n; i += 4096)
@@ -96,7 +96,7 @@ int main(int argc, char** argv)
         if (k > 0)
             got += static_cast<size_t>(k);
     }
-    auto w = (*list)[(r & ~(uint64_t{1} << 63)) % list->size()];  // as pick.h, which earlier commits lack
+    auto w = (*list)[static_cast<size_t>((r & ~(uint64_t{1} << 63)) % list->size())];  // as pick.h, which earlier commits lack
     iovec v[2] = {{const_cast<char*>(w.data()), w.size()}, {const_cast<char*>("\n"), 1}};
     if (writev(STDOUT_FILENO, v, 2) != static_cast<ssize_t>(w.size() + 1))
         return fail("cannot write the word");

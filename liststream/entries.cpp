@@ -1,10 +1,11 @@
 #include "entries.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <cstring>
 #include <utility>
+
+#include "bytes.h"
+#include "region.h"
 
 namespace liststream {
 
@@ -17,7 +18,8 @@ constexpr size_t chains = 8, part = 1024, block = chains * part;
 // A chain looks for its start in the first 64 bytes of its part, checks
 // whether to stop only every 4 entries, and each entry takes at most 128
 // bytes: what a block may read past its end, and the heads a part may give.
-constexpr size_t look = 64, every = 4, most_entry = 128;
+using bytes::look;
+constexpr size_t every = 4, most_entry = 128;
 constexpr size_t reach = block + every * most_entry + 64, part_heads = part + look + every;
 static_assert(reach % 64 == 0);
 
@@ -38,35 +40,6 @@ struct state {
     uint32_t* h;
     uint32_t (*found)[part_heads];
 };
-
-// Copies the bytes of a block and what it may read past its end from s to
-// t; gives whether none of them is 80 or above, so that every length read
-// in the block is one whole byte below 128.
-inline bool copy_low(const unsigned char* s, unsigned char* t)
-{
-    __m128i any = _mm_setzero_si128();
-    for (size_t k = 0; k < reach; k += 64) {
-        __m128i x[4];
-        for (int u = 0; u < 4; ++u) {
-            x[u] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k + 16 * u));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + k + 16 * u), x[u]);
-        }
-        any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3])));
-    }
-    return _mm_movemask_epi8(any) == 0;
-}
-
-// The first byte below 0x20 in the 64 at s, or s itself where there is none.
-inline const unsigned char* first_short(const unsigned char* s)
-{
-    const __m128i high = _mm_set1_epi8(static_cast<char>(0xe0)), zero = _mm_setzero_si128();
-    for (size_t k = 0; k < look; k += 16) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
-        if (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, high), zero))))
-            return s + k + __builtin_ctz(m);
-    }
-    return s;
-}
 
 // The chains of a block: chain k reads from i[k], in the region's offsets,
 // and writes its heads to h[k]; it is to take the entries that start before
@@ -115,12 +88,14 @@ void run(chained& c, const unsigned char* s, std::index_sequence<k...>)
     // The value's bytes as the region's offsets count them.
     const unsigned char* s = at.q - at.d;
     while (at.found && at.h != hend && static_cast<size_t>(at.e - at.q) >= reach) {
-        if (!copy_low(at.q, at.letters + at.d))
+        // Copied as they stand; with no byte of 80 or above, every length read
+        // in the block is one whole byte below 128.
+        if (!bytes::native::copy_low(at.q, at.letters + at.d, reach))
             return at.q + block;
         chained c;
         c.i[0] = at.d, c.h[0] = found[0];
         for (size_t k = 1; k < chains; ++k) {
-            c.i[k] = static_cast<size_t>(first_short(at.q + k * part) - s);
+            c.i[k] = static_cast<size_t>(bytes::native::first_short(at.q + k * part) - s);
             c.stop[k - 1] = c.i[k];
             c.h[k] = found[k];
         }
@@ -201,18 +176,24 @@ const char* one_by_one(state& at, const uint32_t* hend, const unsigned char* unt
 // bytes of value: the heads at 0, then the letters, then the blocks' scratch
 // where there is any. Each entry takes at least one byte, and its head in
 // the region no more bytes than its length took in the stream, so the bytes
-// bound the region, not the count.
+// bound the region, not the count. Counted in 64 bits, so that on a 32-bit
+// processor a size past its address space shows rather than wraps.
 struct layout {
-    size_t most, letters, found, end;
+    uint64_t most, letters, found, end;
 
-    layout(uint64_t count, size_t left, bool by_blocks)
+    layout(uint64_t count, uint64_t left, bool by_blocks)
     {
-        most = static_cast<size_t>(std::min<uint64_t>(count, left));
+        most = std::min(count, left);
         letters = ((most + 1) * sizeof(uint32_t) + 63) / 64 * 64;
         found = letters + (left + 32 + 63) / 64 * 64;
         end = found + (by_blocks && left >= reach ? scratch : 0);
     }
 };
+
+// Whether a value of n bytes is more than a list's 32-bit offsets reach.
+// Never so where size_t is 32 bits: the parameter keeps that comparison
+// from being always false.
+constexpr bool too_long(uint64_t n) { return n > UINT32_MAX; }
 
 // Takes the room for count entries in c, reads them by way of read (with
 // the blocks' scratch where by_blocks), and hands them to l.
@@ -220,15 +201,15 @@ template <typename R>
 const char* take(cursor& c, uint64_t count, list& l, bool by_blocks, R read)
 {
     size_t left = c.left();
-    if (left > UINT32_MAX)
+    if (too_long(left))
         return "the value holds more than 4 GiB, more than a list can hold";
     layout w(count, left, by_blocks);
-    if (!l.mem.take(w.end))
-        return "out of memory while building the list";
+    if (w.end > SIZE_MAX || !l.mem.take(static_cast<size_t>(w.end)))
+        return no_room;
     auto heads = reinterpret_cast<uint32_t*>(l.mem.data());
-    auto found = w.end > w.found ? reinterpret_cast<uint32_t(*)[part_heads]>(l.mem.data() + w.found) : nullptr;
-    state at{c.p, c.e, l.mem.data() + w.letters, 0, heads, found};
-    const char* why = read(at, heads + w.most);
+    auto found = w.end > w.found ? reinterpret_cast<uint32_t(*)[part_heads]>(l.mem.data() + static_cast<size_t>(w.found)) : nullptr;
+    state at{c.p, c.e, l.mem.data() + static_cast<size_t>(w.letters), 0, heads, found};
+    const char* why = read(at, heads + static_cast<size_t>(w.most));
     c.p = at.q;
     if (why)
         return why;
@@ -237,13 +218,16 @@ const char* take(cursor& c, uint64_t count, list& l, bool by_blocks, R read)
     *at.h = static_cast<uint32_t>(at.d);
     l.heads = heads;
     l.letters = reinterpret_cast<const char*>(at.letters);
-    l.n = w.most;
+    l.n = static_cast<size_t>(w.most);
     return nullptr;
 }
 
 }  // namespace
 
-size_t region(uint64_t count, size_t bytes) { return layout(count, bytes, true).end; }
+size_t region(uint64_t count, size_t bytes)
+{
+    return static_cast<size_t>(std::min<uint64_t>(layout(count, bytes, true).end, SIZE_MAX));
+}
 
 const char* entries(cursor& c, uint64_t count, list& l)
 {

@@ -14,9 +14,9 @@ namespace liststream {
 // what c holds bounds the room taken; the count is not trusted.
 const char* entries(cursor& c, uint64_t count, list& l);
 
-// The bytes of the list's region that entries takes for count entries in a
-// value of which bytes are left after the count.
-size_t region(uint64_t count, size_t bytes);
+// Why entries stopped where the list's room cannot be had: no fault of the
+// byte it stopped at.
+inline constexpr const char* no_room = "out of memory while building the list";
 
 // The same, one entry after another and never a stretch at once: what
 // entries must agree with, byte for byte and refusal for refusal.

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "room.h"
 
@@ -18,6 +19,23 @@ struct list {
     const uint32_t* heads = nullptr;  // size() + 1 offsets into letters
     const char* letters = nullptr;
     size_t n = 0;
+
+    // A list moved from is left empty, pointing nowhere: its heads and
+    // letters point into the room that has moved.
+    list() = default;
+    list(list&& o) noexcept
+        : mem(std::move(o.mem)), heads(std::exchange(o.heads, nullptr)), letters(std::exchange(o.letters, nullptr)),
+          n(std::exchange(o.n, 0))
+    {
+    }
+    list& operator=(list&& o) noexcept
+    {
+        mem = std::move(o.mem);
+        heads = std::exchange(o.heads, nullptr);
+        letters = std::exchange(o.letters, nullptr);
+        n = std::exchange(o.n, 0);
+        return *this;
+    }
 
     size_t size() const { return n; }
 

@@ -98,8 +98,8 @@ inline std::expected<std::string_view, bad> get_text(cursor& c)
         return std::unexpected(n.error());
     if (*n > t.left())
         return std::unexpected(bad::end);
-    std::string_view s(reinterpret_cast<const char*>(t.p), *n);
-    c.p = t.p + *n;
+    std::string_view s(reinterpret_cast<const char*>(t.p), static_cast<size_t>(*n));
+    c.p = t.p + s.size();
     return s;
 }
 

@@ -1,17 +1,20 @@
 #include "read.h"
 
+#include <sys/mman.h>
+
 #include <map>
 #include <new>
 
 #include "entries.h"
+#include "pages.h"
 #include "prim.h"
+#include "types.h"
 
 namespace liststream {
 
 namespace {
 
 constexpr uint64_t max_body = uint64_t{1} << 33;
-constexpr int64_t text_type = 6;
 
 // Field numbers of the definition record and the records inside it.
 constexpr int kind_list = 1, kind_last = 6;
@@ -120,7 +123,7 @@ struct reader {
 
         list l;
         if (const char* why = entries(c, *count, l))
-            return no(why, c.p);
+            return why == no_room ? std::unexpected(failure{why, failure::nowhere}) : no(why, c.p);
         if (c.p != c.e)
             return no("bytes are left in the value message after its last entry", c.p);
         return l;
@@ -173,6 +176,12 @@ struct reader {
 
 }  // namespace
 
+void warm(std::string_view bytes)
+{
+    auto s = pages::holding(reinterpret_cast<uintptr_t>(bytes.data()), bytes.size(), pages::size());
+    madvise(reinterpret_cast<void*>(s.start), s.len, MADV_POPULATE_READ);
+}
+
 std::expected<list, failure> read(std::string_view s)
 {
     warm(s);
@@ -181,7 +190,7 @@ std::expected<list, failure> read(std::string_view s)
     try {
         return r.stream(c);
     } catch (const std::bad_alloc&) {
-        return std::unexpected(failure{"out of memory while reading the definitions", 0});
+        return std::unexpected(failure{"out of memory while reading the definitions", failure::nowhere});
     }
 }
 

@@ -1,26 +1,28 @@
 #include "room.h"
 
+#include <sys/auxv.h>
 #include <sys/mman.h>
 
 #include <cstdint>
 #include <utility>
 
+#include "pages.h"
+
 namespace liststream {
 
-namespace {
-
-// Huge pages: a list of a few MB then costs a few page faults, not a thousand.
-// A room of 64 KiB or more takes them: the first write of an ordinary page
-// costs about 11 us on a virtual machine, so 16 of them cost more than
-// clearing a whole huge page.
-constexpr size_t huge = size_t{2} << 20, page = 4096, least_huge = size_t{64} << 10;
-
-}  // namespace
+size_t pages::size()
+{
+    size_t page = getauxval(AT_PAGESZ);
+    return page ? page : 4096;  // Linux always gives it
+}
 
 room& room::operator=(room&& o) noexcept
 {
-    std::swap(p, o.p);
-    std::swap(cap, o.cap);
+    if (this != &o) {
+        drop();
+        p = std::exchange(o.p, nullptr);
+        cap = std::exchange(o.cap, 0);
+    }
     return *this;
 }
 
@@ -33,11 +35,12 @@ void room::drop()
     p = nullptr, cap = 0;
 }
 
-// A room under 64 KiB is ordinary pages. A larger one maps one huge page more than
-// asked and trims the ends so that it starts on a huge-page boundary, where
-// the kernel can back it with huge pages; where they are refused or switched
-// off it stays on ordinary pages. Where that much address space cannot be
-// had (a tight RLIMIT_AS), it takes exactly the pages needed, unaligned.
+// A room that takes huge pages (pages.h) maps one huge page more than asked
+// and trims the ends so that it starts on a huge-page boundary, where the
+// kernel can back it with huge pages; where they are refused or switched off
+// it stays on ordinary pages. Where that much address space cannot be had (a
+// tight RLIMIT_AS), or huge pages are not for it, it takes exactly the pages
+// needed.
 bool room::take(size_t n)
 {
     drop();
@@ -46,35 +49,29 @@ bool room::take(size_t n)
     auto map = [](size_t len) {
         return mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     };
-    size_t pages = n ? (n + page - 1) / page * page : page;
-    if (n >= least_huge) {
-        size_t len = (n + huge - 1) / huge * huge;
+    size_t page = pages::size();
+    if (size_t huge = pages::huge(n, page)) {
+        size_t len = pages::whole(n, huge);
         if (void* m = map(len + huge); m != MAP_FAILED) {
-            auto a = reinterpret_cast<uintptr_t>(m);
-            uintptr_t start = (a + huge - 1) / huge * huge;
-            if (start > a)
-                munmap(m, start - a);
-            if (size_t tail = a + huge - start)
-                munmap(reinterpret_cast<void*>(start + len), tail);
-            p = reinterpret_cast<unsigned char*>(start);
+            auto w = pages::trim(reinterpret_cast<uintptr_t>(m), huge);
+            if (w.head)
+                munmap(m, w.head);
+            if (w.tail)
+                munmap(reinterpret_cast<void*>(w.start + len), w.tail);
+            p = reinterpret_cast<unsigned char*>(w.start);
             cap = len;
+            // Only a hint: refused where the kernel has no huge pages for it.
             madvise(p, cap, MADV_HUGEPAGE);
             return true;
         }
     }
-    void* m = map(pages);
+    size_t len = pages::whole(n, page);
+    void* m = map(len);
     if (m == MAP_FAILED)
         return false;
     p = static_cast<unsigned char*>(m);
-    cap = pages;
+    cap = len;
     return true;
-}
-
-void warm(std::string_view bytes)
-{
-    auto a = reinterpret_cast<uintptr_t>(bytes.data());
-    uintptr_t first = a & ~uintptr_t{page - 1};
-    madvise(reinterpret_cast<void*>(first), a + bytes.size() - first, MADV_POPULATE_READ);
 }
 
 }  // namespace liststream

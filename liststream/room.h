@@ -4,13 +4,13 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 namespace liststream {
 
 class room {
 public:
     room() = default;
+    // A room moved from holds nothing; one moved into drops what it held.
     room(room&& o) noexcept : p(o.p), cap(o.cap) { o.p = nullptr, o.cap = 0; }
     room& operator=(room&& o) noexcept;
     ~room();
@@ -31,9 +31,5 @@ private:
     unsigned char* p = nullptr;
     size_t cap = 0;
 };
-
-// Asks the kernel to map all of bytes now, in one call, rather than fault
-// them in a few pages at a time as they are first read. Only a hint.
-void warm(std::string_view bytes);
 
 }  // namespace liststream

@@ -4,16 +4,6 @@
 
 namespace liststream {
 
-namespace {
-
-void message(std::string& out, const std::string& body)
-{
-    put_unsigned(out, body.size());
-    out += body;
-}
-
-}  // namespace
-
 std::string write(std::span<const std::string_view> entries)
 {
     std::string def;
@@ -24,7 +14,7 @@ std::string write(std::span<const std::string_view> entries)
     put_signed(def, list_type);
     put_unsigned(def, 0);  // closes the common part
     put_unsigned(def, 1);  // list, field 1: the element type
-    put_signed(def, 6);    // text
+    put_signed(def, text_type);
     put_unsigned(def, 0);  // closes the list
     put_unsigned(def, 0);  // closes the definition record
 
@@ -35,9 +25,10 @@ std::string write(std::span<const std::string_view> entries)
     for (auto e : entries)
         put_text(val, e);
 
+    // A message is its body's length and its body, as a text is.
     std::string out;
-    message(out, def);
-    message(out, val);
+    put_text(out, def);
+    put_text(out, val);
     return out;
 }
 

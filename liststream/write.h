@@ -6,10 +6,9 @@
 #include <string>
 #include <string_view>
 
-namespace liststream {
+#include "types.h"
 
-// The type number under which a stream defines its list of texts.
-constexpr int64_t list_type = 64;
+namespace liststream {
 
 // Gives the stream of entries: a message defining list_type as a list of
 // texts, then one value message with the entries in order, every number in

@@ -1,7 +1,11 @@
 #include "liststream/read.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "hex.h"
@@ -130,6 +134,33 @@ TEST(Read, RefusesWhatIsWrong)
         EXPECT_NE(std::string(l.error().what).find(c.what), std::string::npos) << c.name << ": " << l.error().what;
         EXPECT_EQ(l.error().at, c.at) << c.name << ": " << l.error().what;
     }
+}
+
+// Memory that runs out is no byte's fault: the failure says so and names
+// no byte. Read in a child whose address space leaves 1 MiB beside what it
+// holds already, less than the list's region of about 5 MB.
+TEST(Read, OutOfMemoryNamesNoByte)
+{
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    std::vector<std::string_view> words(400'000, "quibble");
+    std::string s = write(words);
+    auto child = [&] {
+        size_t pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        auto most = static_cast<rlim_t>(pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + (1 << 20));
+        rlimit r{most, most};
+        if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0)
+            _exit(3);
+        auto l = read(s);
+        _exit(l ? 1 : !l.error().placed() && std::string(l.error().what).find("out of memory") == 0 ? 0 : 2);
+    };
+    EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+
+    auto l = read(s);  // without the limit
+    ASSERT_TRUE(l) << l.error().what;
+    EXPECT_EQ(l->size(), words.size());
 }
 
 TEST(Read, RefusesAStreamCutAnywhere)

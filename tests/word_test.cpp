@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "liststream/entries.h"
+#include "liststream/region.h"
 #include "run.h"
 
 namespace {
