@@ -47,8 +47,7 @@ folders)
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }
     ctest --test-dir "$b" -j2 -E '^(reproducible|Build\.)' > "$tmp/log" 2>&1 ||
         { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the suite in \"$b\" failed"; }
-    grep -q 'Release files in .*/my wörd, 2/my wörd, 2/test-release' "$b/Testing/Temporary/LastTest.log" ||
-        fail "the suite made no release files in \"$b\""
+    [ -s "$b/test-release/SHA256SUMS" ] || fail "the suite made no release files in \"$b/test-release\""
     ;;
 *)
     echo "usage: build_test.sh wordlist|folders cmake srcdir"
