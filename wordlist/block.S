@@ -1,9 +1,10 @@
 // Links the block written by the build step, found on the assembler's include
-// path as block.bin, into read-only data together with its length.
+// path as block.bin, into read-only data together with its length. Types are
+// written with %, which every assembler takes (@ starts a comment on ARM).
         .section .rodata.wordlist,"a"
         .balign 4096
         .globl wordlist_b
-        .type wordlist_b, @object
+        .type wordlist_b, %object
 wordlist_b:
         .incbin "block.bin"
 wordlist_b_end:
@@ -11,9 +12,9 @@ wordlist_b_end:
 
         .balign 8
         .globl wordlist_b_len
-        .type wordlist_b_len, @object
+        .type wordlist_b_len, %object
 wordlist_b_len:
         .quad wordlist_b_end - wordlist_b
         .size wordlist_b_len, 8
 
-        .section .note.GNU-stack,"",@progbits
+        .section .note.GNU-stack,"",%progbits
