@@ -94,7 +94,7 @@ int main()
         return fail("no random bytes to be had: ", std::strerror(errno));
     if (list->size() == 0)
         return fail("the built-in word list is empty");
-    if (!put(STDOUT_FILENO, {(*list)[word::pick(r, list->size())]}))
+    if (!put(STDOUT_FILENO, {(*list)[static_cast<size_t>(word::pick(r, list->size()))]}))
         return fail("cannot write the word: ", std::strerror(errno));
     return 0;
 }

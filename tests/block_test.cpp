@@ -1,8 +1,12 @@
 // The built-in block against the plain list it was built from.
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -97,6 +101,20 @@ TEST(Block, ReadsOnASmallStack)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer itself needs more than 16 KiB of stack to take a trace";
 #endif
+    // A thread's whole stack, the C library's own part at its top included,
+    // is to take at most 16 KiB. Where the C library refuses a stack that
+    // small (64-bit ARM's least is 128 KiB), the thread gets the least it
+    // takes; filled beforehand, the stack shows how deep it was written, and
+    // a page below it that cannot be touched stops a run past its end.
+    const size_t most = 16 << 10, page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    size_t size = std::max(most, static_cast<size_t>(sysconf(_SC_THREAD_STACK_MIN)));
+    size = (size + page - 1) / page * page;
+    void* map = mmap(nullptr, page + size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(map, MAP_FAILED);
+    ASSERT_EQ(mprotect(map, page, PROT_NONE), 0);
+    auto stack = static_cast<unsigned char*>(map) + page;
+    std::memset(stack, 0xa5, size);
+
     struct result {
         bool ok = false;
         size_t n = 0;
@@ -109,13 +127,18 @@ TEST(Block, ReadsOnASmallStack)
     };
     pthread_attr_t a;
     ASSERT_EQ(pthread_attr_init(&a), 0);
-    ASSERT_EQ(pthread_attr_setstacksize(&a, 16 << 10), 0);
+    ASSERT_EQ(pthread_attr_setstack(&a, stack, size), 0);
     pthread_t t;
     ASSERT_EQ(pthread_create(&t, &a, body, &r), 0);
     pthread_join(t, nullptr);
     pthread_attr_destroy(&a);
     EXPECT_TRUE(r.ok);
     EXPECT_EQ(r.n, source().size() + 1);
+    size_t untouched = 0;
+    while (untouched < size && stack[untouched] == 0xa5)
+        ++untouched;
+    EXPECT_LE(size - untouched, most) << "bytes of stack written";
+    munmap(map, page + size);
 }
 
 }  // namespace

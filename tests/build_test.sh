@@ -9,7 +9,7 @@
 #           comma and a letter beyond ASCII, builds it there in a build
 #           folder of the same name, and runs its suite, the release files
 #           among it (less the builds that check reproducibility, which
-#           build twice more, and this test); skipped, 77, outside a
+#           build twice more, the other processors, and this test); skipped, 77, outside a
 #           checkout
 set -u
 mode=$1 cmake=$2 src=$3
@@ -45,7 +45,7 @@ folders)
     b="$d/my wörd, 2"
     { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON && "$cmake" --build "$b" -j2; } > "$tmp/log" 2>&1 ||
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }
-    ctest --test-dir "$b" -j2 -E '^(reproducible|Build\.)' > "$tmp/log" 2>&1 ||
+    ctest --test-dir "$b" -j2 -E '^(reproducible|Build\.|Cross\.)' > "$tmp/log" 2>&1 ||
         { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the suite in \"$b\" failed"; }
     [ -s "$b/test-release/SHA256SUMS" ] || fail "the suite made no release files in \"$b/test-release\""
     ;;

@@ -7,13 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
 namespace {
-
-__extension__ typedef unsigned __int128 u128;
 
 // Critical values of the chi-square distribution at 1 - 10^-6 for the
 // degrees of freedom used here: a fair reduction exceeds one of them with
@@ -34,19 +33,23 @@ double threshold(size_t df)
 // each bucket's share of the n indices.
 double chi_square(uint64_t n, size_t k, size_t draws, uint64_t (*reduce)(uint64_t, uint64_t) = word::pick)
 {
+    // Bucket b holds the indices from ceil(b n / k) up to ceil((b + 1) n / k),
+    // reckoned as b (n / k) + ceil(b (n % k) / k) so as to stay within 64 bits.
+    std::vector<uint64_t> first(k + 1);
+    for (size_t b = 0; b <= k; ++b) {
+        uint64_t c = b;
+        first[b] = c * (n / k) + (c * (n % k) + k - 1) / k;
+    }
     std::mt19937_64 gen(20240611);
     std::vector<uint64_t> count(k);
-    auto bucket = [&](uint64_t i) { return static_cast<size_t>(static_cast<u128>(i) * k / n); };
     for (size_t d = 0; d < draws; ++d) {
         uint64_t i = reduce(word::keep63(gen()), n);
         EXPECT_LT(i, n);
-        ++count[bucket(i)];
+        ++count[static_cast<size_t>(std::upper_bound(first.begin(), first.end(), i) - first.begin() - 1)];
     }
     double chi = 0;
     for (size_t b = 0; b < k; ++b) {
-        // Bucket b holds the indices from ceil(b n / k) up to ceil((b + 1) n / k).
-        auto first = [&](size_t c) { return static_cast<uint64_t>((static_cast<u128>(c) * n + k - 1) / k); };
-        double want = static_cast<double>(draws) * static_cast<double>(first(b + 1) - first(b)) / static_cast<double>(n);
+        double want = static_cast<double>(draws) * static_cast<double>(first[b + 1] - first[b]) / static_cast<double>(n);
         double off = static_cast<double>(count[b]) - want;
         chi += off * off / want;
     }

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -67,9 +68,19 @@ outcome run(const std::string& path, const how& h)
         must(write(in[1], fill.data(), fill.size()) == 4096, "write");
     }
 
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (auto& a : h.args)
-        argv.push_back(const_cast<char*>(a.c_str()));
+    // Under emulation the emulator runs the program: its words, split at
+    // spaces, come first.
+    std::vector<std::string> words;
+    for (std::string_view e = EMULATOR; !e.empty();) {
+        size_t c = e.find(' ');
+        words.emplace_back(e.substr(0, c));
+        e.remove_prefix(c == e.npos ? e.size() : c + 1);
+    }
+    words.push_back(path);
+    words.insert(words.end(), h.args.begin(), h.args.end());
+    std::vector<char*> argv;
+    for (auto& w : words)
+        argv.push_back(w.data());
     argv.push_back(nullptr);
 
     pid_t pid = fork();
@@ -112,7 +123,7 @@ outcome run(const std::string& path, const how& h)
             limit(RLIMIT_FSIZE, h.file_size);
         }
         char* bare[] = {nullptr};
-        execve(path.c_str(), argv.data(), h.stack ? bare : environ);
+        execve(argv[0], argv.data(), h.stack ? bare : environ);
         _exit(127);
     }
     close(err[1]);

@@ -102,7 +102,7 @@ struct elf {
                 continue;
             const char* strings = bytes.data() + sections()[sh.sh_link].sh_offset;
             std::span<const Elf64_Sym> syms{reinterpret_cast<const Elf64_Sym*>(bytes.data() + sh.sh_offset),
-                                            sh.sh_size / sizeof(Elf64_Sym)};
+                                            static_cast<size_t>(sh.sh_size / sizeof(Elf64_Sym))};
             for (auto& sym : syms)
                 if (sym.st_shndx == SHN_UNDEF && sym.st_name)
                     names.insert(strings + sym.st_name);

@@ -3,13 +3,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 extern "C" const char wordlist_b[];
-extern "C" const size_t wordlist_b_len;
+// Eight bytes on every processor, as block.S writes it.
+extern "C" const uint64_t wordlist_b_len;
 
 namespace wordlist {
 
-inline std::string_view b() { return {wordlist_b, wordlist_b_len}; }
+inline std::string_view b() { return {wordlist_b, static_cast<size_t>(wordlist_b_len)}; }
 
 }  // namespace wordlist
