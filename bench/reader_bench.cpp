@@ -11,8 +11,10 @@
 // that the same file builds against an earlier reader.
 
 #include <benchmark/benchmark.h>
-#include <emmintrin.h>
 #include <sys/mman.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <chrono>
 #include <cstdint>
@@ -37,10 +39,12 @@ void read_block(benchmark::State& st)
         n = l->size();
         benchmark::DoNotOptimize((*l)[n - 1].data());
     }
-    st.SetItemsProcessed(static_cast<int64_t>(st.iterations() * n));
-    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * b.size()));
+    st.SetItemsProcessed(st.iterations() * static_cast<int64_t>(n));
+    st.SetBytesProcessed(st.iterations() * static_cast<int64_t>(b.size()));
 }
 
+// cold needs the block put out of the caches, which only x86-64 does here.
+#ifdef __SSE2__
 using steady = std::chrono::steady_clock;
 
 double since(steady::time_point t0) { return std::chrono::duration<double>(steady::now() - t0).count(); }
@@ -147,12 +151,16 @@ void cold(benchmark::State& st)
     st.counters["limit_us"] = Counter(limit_s * 1e6, Counter::kAvgIterations);
     st.counters["read/copy"] = read_s / copy_s;
     st.counters["read/limit"] = read_s / limit_s;
-    st.SetBytesProcessed(static_cast<int64_t>(st.iterations() * b.size()));
+    st.SetBytesProcessed(st.iterations() * static_cast<int64_t>(b.size()));
 }
+
+#endif
 
 }  // namespace
 
 BENCHMARK(read_block)->Unit(benchmark::kMillisecond);
+#ifdef __SSE2__
 BENCHMARK(cold)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK_MAIN();
