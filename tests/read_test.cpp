@@ -166,17 +166,28 @@ TEST(Read, OutOfMemoryNamesNoByte)
         GTEST_SKIP() << "an address-space limit does not bind here (an emulator keeps it to itself)";
     std::vector<std::string_view> words(400'000, "quibble");
     std::string s = write(words);
-    auto child = [&] {
+    // The child's status: 0 for the failure wanted, 77 where the limit does
+    // not bind (qemu-user keeps it for itself).
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
         size_t pages = 0;
         std::ifstream("/proc/self/statm") >> pages;
         auto most = static_cast<rlim_t>(pages * static_cast<size_t>(sysconf(_SC_PAGESIZE)) + (1 << 20));
         rlimit r{most, most};
         if (pages == 0 || setrlimit(RLIMIT_AS, &r) != 0)
             _exit(3);
+        if (void* m = mmap(nullptr, 16 << 20, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0); m != MAP_FAILED)
+            _exit(77);
         auto l = read(s);
         _exit(l ? 1 : !l.error().placed() && std::string(l.error().what).find("out of memory") == 0 ? 0 : 2);
-    };
-    EXPECT_EXIT(child(), testing::ExitedWithCode(0), "");
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "an address-space limit does not bind here";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: read took the list; 2: the failure named a byte; 3: no limit";
 
     auto l = read(s);  // without the limit
     ASSERT_TRUE(l) << l.error().what;
