@@ -141,29 +141,11 @@ TEST(Read, RefusesWhatIsWrong)
 // Memory that runs out is no byte's fault: the failure says so and names
 // no byte. Read in a child whose address space leaves 1 MiB beside what it
 // holds already, less than the list's region of about 5 MB.
-// Whether an address-space limit binds here; an emulator such as qemu-user
-// keeps it from the program it runs.
-bool address_limit_binds()
-{
-    pid_t pid = fork();
-    if (pid == 0) {
-        rlimit r{64 << 20, 64 << 20};
-        setrlimit(RLIMIT_AS, &r);
-        void* p = mmap(nullptr, size_t{128} << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                       -1, 0);
-        _exit(p == MAP_FAILED ? 0 : 1);
-    }
-    int st = 0;
-    return pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
-}
-
 TEST(Read, OutOfMemoryNamesNoByte)
 {
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
-    if (!address_limit_binds())
-        GTEST_SKIP() << "an address-space limit does not bind here (an emulator keeps it to itself)";
     std::vector<std::string_view> words(400'000, "quibble");
     std::string s = write(words);
     // The child's status: 0 for the failure wanted, 77 where the limit does
