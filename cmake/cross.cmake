@@ -6,8 +6,8 @@
 #         [-DWORD_WERROR=...] -P cross.cmake
 #
 # with cmake/toolchains/T.cmake, passing on the options given; it builds the
-# targets named (word where none are), N jobs at a time (one by default). The native build keeps these trees in
-# cross/<triplet> of its own folder.
+# targets named (word where none are), N jobs at a time (one by default).
+# The native build keeps these trees in cross/<triplet> of its own folder.
 
 cmake_policy(VERSION 3.25)
 foreach(v triplet src build)

@@ -6,3 +6,11 @@ function(grouped var n)
   endwhile()
   set(${var} "${n}" PARENT_SCOPE)
 endfunction()
+
+# words_built(VAR FIGURES): the words of the list as built, grouped, from the
+# figures that mkblock wrote.
+function(words_built var figures)
+  include(${figures})
+  grouped(${var} ${words})
+  set(${var} ${${var}} PARENT_SCOPE)
+endfunction()

@@ -41,12 +41,6 @@ file(REMOVE_RECURSE ${out} ${work})
 file(MAKE_DIRECTORY ${made})
 set(cleanup ${work})
 
-# stop WHY: stops the release, leaving nothing behind.
-function(stop why)
-  file(REMOVE_RECURSE ${cleanup})
-  message(FATAL_ERROR "${why}")
-endfunction()
-
 # The package time, into SOURCE_DATE_EPOCH, which cpack, rpmbuild and
 # string(TIMESTAMP) all take.
 set(CPACK_WORD_SOURCE_DIR ${src})
@@ -117,12 +111,7 @@ else()
   set(rpm ${work}/rpm)
   file(MAKE_DIRECTORY ${rpm})
   # The count in the description, from the list as built.
-  function(count_words var)
-    include(${figures})
-    grouped(${var} ${words})
-    set(${var} ${${var}} PARENT_SCOPE)
-  endfunction()
-  count_words(words)
+  words_built(words ${figures})
   run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${rpm}
       ${rpmbuild} -bb --quiet --target x86_64 ${recipe}
       --define "_topdir ${rpm}/top" --define "_dbpath ${rpm}/db" --define "_rpmdir ${rpm}/out"

@@ -2,13 +2,9 @@
 # includes this file, and is set up from its row of cmake/targets.txt with
 # Debian's cross compilers, its programs run under qemu-user.
 cmake_path(GET CMAKE_PARENT_LIST_FILE STEM LAST_ONLY WORD_TRIPLET)
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/../targets.txt row REGEX "^${WORD_TRIPLET} ")
-if(NOT row)
-  message(FATAL_ERROR "cmake/targets.txt has no row for ${WORD_TRIPLET}")
-endif()
-string(REGEX REPLACE " +" ";" row "${row}")
-list(GET row 2 CMAKE_SYSTEM_PROCESSOR)
-list(GET row 5 qemu)
+include(${CMAKE_CURRENT_LIST_DIR}/../targets.cmake)
+target_row(${WORD_TRIPLET} row)
+set(CMAKE_SYSTEM_PROCESSOR ${row_uname})
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER ${WORD_TRIPLET}-gcc)
@@ -18,9 +14,9 @@ set(CMAKE_ASM_COMPILER ${WORD_TRIPLET}-gcc)
 # The command is static; the build step and the tests are not, and find the
 # target's C library under /usr/<triplet>, where Debian's cross packages
 # put it.
-find_program(WORD_QEMU qemu-${qemu})
+find_program(WORD_QEMU qemu-${row_qemu})
 if(NOT WORD_QEMU)
-  message(FATAL_ERROR "qemu-${qemu} is missing (apt-get install qemu-user)")
+  message(FATAL_ERROR "qemu-${row_qemu} is missing (apt-get install qemu-user)")
 endif()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WORD_QEMU} -L /usr/${WORD_TRIPLET})
 
