@@ -3,7 +3,7 @@
 #
 #   cmake -Dtriplet=T -Dsrc=DIR -Dbuild=DIR [-Dtargets=word,unit,...] [-Djobs=N]
 #         [-DCMAKE_BUILD_TYPE=...] [-DWORDLIST=...] [-DWORD_HARDENING=...]
-#         [-DWORD_WERROR=...] -P cross.cmake
+#         [-DWORD_WERROR=...] [-DBUILD_TESTING=...] -P cross.cmake
 #
 # with cmake/toolchains/T.cmake, passing on the options given; it builds the
 # targets named (word where none are), N jobs at a time (one by default).
@@ -26,7 +26,7 @@ if(NOT cxx)
 endif()
 
 set(options)
-foreach(v CMAKE_BUILD_TYPE WORDLIST WORD_HARDENING WORD_WERROR)
+foreach(v CMAKE_BUILD_TYPE WORDLIST WORD_HARDENING WORD_WERROR BUILD_TESTING)
   if(DEFINED ${v})
     list(APPEND options -D${v}=${${v}})
   endif()

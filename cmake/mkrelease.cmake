@@ -1,19 +1,26 @@
 # Makes the release files in one folder, out, for the target release:
 #
-#   word_1.0.0_amd64.deb             the Debian package, as cpack -G DEB makes it
-#   word-1.0.0-x86_64-linux.tar.gz   the stripped command, its page, the README
-#                                    and the licences, for any x86-64 Linux
-#   word-1.0.0-1.x86_64.rpm          the RPM, from its build recipe word-rpm.recipe
-#   word-1.0.0.tar.gz                the source of the commit, by git archive
-#   word-1.0.0.spdx                  what reuse says of the source's files
-#   SHA256SUMS                       the sha256 of each, for sha256sum -c
+#   word_1.1.0_DEBIAN.deb             the Debian package, as cpack -G DEB makes it
+#   word-1.1.0-UNAME-linux.tar.gz     the stripped command, its page, the README
+#                                     and the licences, for any Linux on UNAME
+#   word-1.1.0-1.RPM.rpm              the RPM, from its build recipe word-rpm.recipe
+#   word-1.1.0.tar.gz                 the source of the commit, by git archive
+#   word-1.1.0.spdx                   what reuse says of the source's files
+#   SHA256SUMS                        the sha256 of each, for sha256sum -c
 #
-#   cmake -Dconfig=BUILD/release-config.cmake -Dout=DIR [-Dwithout=git;rpmbuild;reuse] -P mkrelease.cmake
+# the first three for each processor of cmake/targets.txt, DEBIAN, UNAME and
+# RPM being the columns of its row: this build's own, and each other's from
+# a tree of its own, cross-release/TRIPLET of this build, which is built
+# here with the options of this one (a cross build makes only its own).
+#
+#   cmake -Dconfig=BUILD/release-config.cmake -Dout=DIR [-Dwithout=git;rpmbuild;reuse;TRIPLET...] -P mkrelease.cmake
 #
 # config holds what the build found (release.cmake writes it); without names
-# tools to take as missing. Without rpmbuild there is no RPM, without git (or
-# outside a checkout) no source archive, and without reuse no SPDX document;
-# each is one line, and the rest is made all the same. A step that fails
+# tools to take as missing, and processors whose cross compiler to take as
+# missing. Without rpmbuild there is no RPM, without git (or outside a
+# checkout) no source archive, without reuse no SPDX document, and without
+# a processor's cross compiler or emulator none of its three files; each is
+# one line, and the rest is made all the same. A step that fails
 # stops the release, naming the step, and leaves neither out nor the work
 # folder behind: the files are made in the work folder and moved to out
 # only when all are made. Every time in the
@@ -22,10 +29,16 @@
 # bytes in any folder, at any time, in any time zone, with any umask.
 
 cmake_policy(VERSION 3.25)
-include(${config})
-foreach(tool IN LISTS without)
-  set(${tool} "")
-endforeach()
+# load(CONFIG): what a build's release config holds, less the tools of
+# without.
+macro(load config)
+  include(${config})
+  foreach(tool IN LISTS without)
+    set(${tool} "")
+  endforeach()
+endmacro()
+load(${config})
+include(${src}/cmake/targets.cmake)
 include(${src}/cmake/run.cmake)
 include(${src}/cmake/checkout.cmake)
 include(${src}/cmake/source.cmake)
@@ -53,77 +66,113 @@ checkout("${git}" ${src} commit why)
 if(why MATCHES "^git refuses")
   stop("No release: ${why}")
 endif()
-# The Debian package, from the build's own CPack config. cpack gives the
-# package's parts the modes of the files it writes, so its umask is fixed.
-run(cpack sh -c "umask 022 && exec \"$0\" \"$@\"" ${cpack} -G DEB -B ${work}/deb
-    --config ${build}/CPackConfig.cmake)
-file(GLOB deb ${work}/deb/*.deb)
-list(LENGTH deb n)
-if(NOT n EQUAL 1)
-  stop("cpack made ${n} packages, not one: ${deb}")
-endif()
-get_filename_component(name ${deb} NAME)
-file(COPY_FILE ${deb} ${made}/${name})
+# binaries(CONFIG): the three files of the processor of the build whose
+# release config is CONFIG, made in work/TRIPLET.
+function(binaries config)
+  load(${config})
+  set(w ${work}/${triplet})
+  message(STATUS "Making the files of ${triplet}")
 
-# The command stripped as in the Debian package: no symbols, no .comment.
-file(COPY_FILE ${exe} ${work}/word)
-run(objcopy ${objcopy} --strip-all --remove-section=.comment ${work}/word)
-
-# The binary archive: one folder, its entries sorted, root's with no names,
-# all of the package time, gzipped without a name or time.
-set(bin word-${version}-x86_64-linux)
-set(stage ${work}/bin/${bin})
-file(MAKE_DIRECTORY ${stage}/LICENSES)
-file(COPY_FILE ${work}/word ${stage}/word)
-file(COPY_FILE ${page} ${stage}/word.1)
-foreach(licence MIT Unlicense)
-  file(COPY_FILE ${src}/LICENSES/${licence}.txt ${stage}/LICENSES/${licence}.txt)
-endforeach()
-# The README, its relative links to what the archive does not hold made
-# plain text: they lead into the source tree, which is not there.
-file(READ ${src}/README.md readme)
-string(REGEX MATCHALL "\\[[^]]*\\]\\([^)]*\\)" links "${readme}")
-list(REMOVE_DUPLICATES links)
-foreach(link IN LISTS links)
-  string(REGEX REPLACE "^\\[([^]]*)\\]\\(([^)#]*)(#[^)]*)?\\)$" "\\1;\\2" parts "${link}")
-  list(GET parts 0 text)
-  list(GET parts 1 target)
-  if(NOT target STREQUAL "" AND NOT target MATCHES "^[a-z]+:" AND NOT EXISTS ${stage}/${target})
-    string(REPLACE "${link}" "${text}" readme "${readme}")
+  # The Debian package, from the build's own CPack config. cpack gives the
+  # package's parts the modes of the files it writes, so its umask is fixed.
+  run(cpack sh -c "umask 022 && exec \"$0\" \"$@\"" ${cpack} -G DEB -B ${w}/deb
+      --config ${build}/CPackConfig.cmake)
+  file(GLOB deb ${w}/deb/*.deb)
+  list(LENGTH deb n)
+  if(NOT n EQUAL 1)
+    stop("cpack made ${n} packages, not one: ${deb}")
   endif()
-endforeach()
-file(WRITE ${stage}/README.md "${readme}")
-set(r OWNER_READ GROUP_READ WORLD_READ)
-set(rx ${r} OWNER_WRITE OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
-file(CHMOD ${stage} ${stage}/LICENSES ${stage}/word PERMISSIONS ${rx})
-file(CHMOD ${stage}/word.1 ${stage}/README.md ${stage}/LICENSES/MIT.txt ${stage}/LICENSES/Unlicense.txt
-     PERMISSIONS ${r} OWNER_WRITE)
-run(tar ${tar} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
-    --mtime=@${time} --directory=${work}/bin ${bin}
-    COMMAND ${gzip} -9n OUTPUT_FILE ${made}/${bin}.tar.gz)
+  get_filename_component(name ${deb} NAME)
+  if(NOT name STREQUAL "word_${version}_${debian}.deb")
+    stop("cpack made ${name}, not word_${version}_${debian}.deb")
+  endif()
+  file(COPY_FILE ${deb} ${made}/${name})
 
-# The RPM, built in a private top folder with a home of its own, so that no
-# macros of the user's and no system database take part. Its build time
-# and every file's time are the package time, its host a fixed name.
-if(NOT rpmbuild)
-  message(STATUS "Not made: word-${version}-1.x86_64.rpm, rpmbuild is missing (apt-get install rpm)")
-else()
-  set(rpm ${work}/rpm)
+  # The command stripped as in the Debian package: no symbols, no .comment.
+  file(COPY_FILE ${exe} ${w}/word)
+  run(objcopy ${objcopy} --strip-all --remove-section=.comment ${w}/word)
+
+  # The binary archive: one folder, its entries sorted, root's with no names,
+  # all of the package time, gzipped without a name or time.
+  set(bin word-${version}-${uname}-linux)
+  set(stage ${w}/bin/${bin})
+  file(MAKE_DIRECTORY ${stage}/LICENSES)
+  file(COPY_FILE ${w}/word ${stage}/word)
+  file(COPY_FILE ${page} ${stage}/word.1)
+  foreach(licence MIT Unlicense)
+    file(COPY_FILE ${src}/LICENSES/${licence}.txt ${stage}/LICENSES/${licence}.txt)
+  endforeach()
+  # The README, its relative links to what the archive does not hold made
+  # plain text: they lead into the source tree, which is not there.
+  file(READ ${src}/README.md readme)
+  string(REGEX MATCHALL "\\[[^]]*\\]\\([^)]*\\)" links "${readme}")
+  list(REMOVE_DUPLICATES links)
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\[([^]]*)\\]\\(([^)#]*)(#[^)]*)?\\)$" "\\1;\\2" parts "${link}")
+    list(GET parts 0 text)
+    list(GET parts 1 target)
+    if(NOT target STREQUAL "" AND NOT target MATCHES "^[a-z]+:" AND NOT EXISTS ${stage}/${target})
+      string(REPLACE "${link}" "${text}" readme "${readme}")
+    endif()
+  endforeach()
+  file(WRITE ${stage}/README.md "${readme}")
+  set(r OWNER_READ GROUP_READ WORLD_READ)
+  set(rx ${r} OWNER_WRITE OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+  file(CHMOD ${stage} ${stage}/LICENSES ${stage}/word PERMISSIONS ${rx})
+  file(CHMOD ${stage}/word.1 ${stage}/README.md ${stage}/LICENSES/MIT.txt ${stage}/LICENSES/Unlicense.txt
+       PERMISSIONS ${r} OWNER_WRITE)
+  run(tar ${tar} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
+      --mtime=@${time} --directory=${w}/bin ${bin}
+      COMMAND ${gzip} -9n OUTPUT_FILE ${made}/${bin}.tar.gz)
+
+  # The RPM, built in a private top folder with a home of its own, so that no
+  # macros of the user's and no system database take part. Its build time
+  # and every file's time are the package time, its host a fixed name.
+  set(name word-${version}-1.${rpmarch}.rpm)
+  if(NOT rpmbuild)
+    message(STATUS "Not made: ${name}, rpmbuild is missing (apt-get install rpm)")
+    return()
+  endif()
+  set(rpm ${w}/rpm)
   file(MAKE_DIRECTORY ${rpm})
   # The count in the description, from the list as built.
   words_built(words ${figures})
   run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${rpm}
-      ${rpmbuild} -bb --quiet --target x86_64 ${recipe}
+      ${rpmbuild} -bb --quiet --target ${rpmarch} ${recipe}
       --define "_topdir ${rpm}/top" --define "_dbpath ${rpm}/db" --define "_rpmdir ${rpm}/out"
       --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm"
       --define "_buildhost reproducible"
       --define "use_source_date_epoch_as_buildtime 1"
       --define "clamp_mtime_to_source_date_epoch 1"
       --define "_binary_payload w6.xzdio"
-      --define "word_exe ${work}/word" --define "word_page ${page}.gz" --define "word_src ${src}"
+      --define "word_exe ${w}/word" --define "word_page ${page}.gz" --define "word_src ${src}"
       --define "word_words ${words}")
-  file(COPY_FILE ${rpm}/out/word-${version}-1.x86_64.rpm ${made}/word-${version}-1.x86_64.rpm)
-endif()
+  file(COPY_FILE ${rpm}/out/${name} ${made}/${name})
+endfunction()
+
+# This build's processor first, then each other one, in a tree of its own
+# built here, each with as many jobs as there are cores.
+binaries(${config})
+cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+foreach(t IN LISTS others)
+  target_row(${t} row)
+  set(files "word_${version}_${row_debian}.deb, word-${version}-${row_uname}-linux.tar.gz, word-${version}-1.${row_rpm}.rpm")
+  find_program(cxx ${t}-g++ NO_CACHE)
+  find_program(qemu qemu-${row_qemu} NO_CACHE)
+  if(NOT cxx OR t IN_LIST without)
+    message(STATUS "Not made: ${files}, ${t}-g++ is missing (apt-get install g++-${t})")
+  elseif(NOT qemu)
+    message(STATUS "Not made: ${files}, qemu-${row_qemu} is missing (apt-get install qemu-user)")
+  elseif(NOT EXISTS ${src}/cmake/toolchains/${t}.cmake)
+    message(STATUS "Not made: ${files}, there is no cmake/toolchains/${t}.cmake")
+  else()
+    set(tree ${build}/cross-release/${t})
+    message(STATUS "Building word for ${t} in ${tree}")
+    run("the build for ${t}" ${CMAKE_COMMAND} -Dtriplet=${t} -Dsrc=${src} -Dbuild=${tree}
+        -Dtargets=word,man -Djobs=${jobs} ${options} -DBUILD_TESTING=OFF -P ${src}/cmake/cross.cmake)
+    binaries(${tree}/release-config.cmake)
+  endif()
+endforeach()
 
 # The source of the commit (cmake/source.cmake).
 set(tree "")

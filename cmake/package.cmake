@@ -120,7 +120,8 @@ install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-all --remove-sect
 install(FILES ${man}/word.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian-overrides RENAME word
+# lintian's overrides are those of the link kind of this processor (cmake/targets.txt).
+install(FILES ${CMAKE_SOURCE_DIR}/cmake/lintian/${this_link} RENAME word
         DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides COMPONENT deb EXCLUDE_FROM_ALL)
 install(CODE [[
   foreach(d IN LISTS word_fresh)
@@ -134,6 +135,9 @@ set(CPACK_PACKAGE_NAME word)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "word developers <dev@word.invalid>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# The processor built for, not the one building: a cross build's package is
+# of its target.
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${this_debian})
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)

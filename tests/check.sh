@@ -12,9 +12,10 @@ same() {
     [ "$2" = "$3" ] || { fail "$1 differ"; printf 'got:\n%s\nwant:\n%s\n' "$2" "$3"; }
 }
 
-# runs EXE: it must end with 0 and write one entry of $list.
+# runs EXE [EMULATOR]: it must end with 0 and write one entry of $list; it
+# runs under EMULATOR where one is given.
 runs() {
-    "$1" > "$tmp/out" 2> "$tmp/err" || fail "$1 ended with $?: $(cat "$tmp/err")"
+    ${2:+"$2"} "$1" > "$tmp/out" 2> "$tmp/err" || fail "$1 ended with $?: $(cat "$tmp/err")"
     [ "$(wc -l < "$tmp/out")" = 1 ] || fail "$1 wrote not one line: $(cat "$tmp/out")"
     w=$(cat "$tmp/out")
     [ -z "$w" ] || grep -qxF -e "$w" "$list" || fail "$1 wrote \"$w\", which is not in the list"

@@ -3,9 +3,13 @@
 #
 #   release_test.sh MODE cmake srcdir builddir list version
 #
+# Each processor of cmake/targets.txt has a Debian package, a binary archive
+# and an RPM: the native one's always, and each other's where its cross
+# compiler and emulator are here; the tests look at all that were made.
+#
 # make     makes them into builddir/test-release, as the target release does
-# bare     makes them as if git, rpmbuild and reuse were missing: each is one
-#          line, the rest is made, of the changelog's time
+# bare     makes them as if git, rpmbuild, reuse and every cross compiler were
+#          missing: each is one line, the rest is made, of the changelog's time
 # changelog  configures copies of the source whose changelog is wrong: the
 #          build must stop and say why
 # fails    makes them with a tar that fails: the release must stop, naming
@@ -13,27 +17,47 @@
 # owner    makes them from a clone that another user owns, which git
 #          refuses: the release must stop and say how to allow it (as root
 #          only; skipped, 77, otherwise)
-# archive  the binary archive: its entries, modes, owners and times, and the
-#          command in it, the Debian package's
-# rpm      the RPM: its fields, files, changelog and times; installed into a
-#          throw-away root, where its command runs
-# rpmlint  rpmlint reports nothing but what cmake/rpmlint.toml filters, each
-#          filter with its reason and each matching something
+# archive  each binary archive: its entries, modes, owners and times, and the
+#          command in it, which runs on its processor and is the Debian
+#          package's, whose architecture is the processor's
+# lintian  lintian --pedantic -I says nothing of any Debian package
+# rpm      each RPM: its fields, files, changelog and times; installed into a
+#          throw-away root, where its command runs, the Debian package's
+# rpmlint  rpmlint reports nothing of any RPM but what cmake/rpmlint.toml
+#          filters, each filter with its reason and each matching something
 # source   the source archive: the commit's files and time; the README's
 #          first command builds word in it, outside any checkout
 # sums     SHA256SUMS covers every other file and sha256sum -c passes; the
 #          SPDX document is of the source archive, of the package time
 #
 # rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
-# was made; source where there is no source archive (not a checkout).
+# was made; lintian where lintian is missing or the list is not the shipped
+# one; source where there is no source archive (not a checkout).
 set -u
 mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6
 . "$(dirname "$0")/check.sh"
 out=$build/test-release
-bin=word-$version-x86_64-linux
-rpm=word-$version-1.x86_64.rpm
 srcball=word-$version.tar.gz
-deb=word_${version}_$(dpkg --print-architecture).deb
+
+# The rows of cmake/targets.txt whose files the release makes here, each as
+# "triplet debian uname rpm link qemu": this machine's own, then each other
+# one whose cross compiler and emulator are here.
+native=$(dpkg --print-architecture)
+rows() {
+    awk -v native="$native" '!/^#/ && NF == 6 && $2 == native' "$src/cmake/targets.txt"
+    awk -v native="$native" '!/^#/ && NF == 6 && $2 != native' "$src/cmake/targets.txt" |
+        while read -r t d u r l q; do
+            command -v "$t-g++" > /dev/null && command -v "qemu-$q" > /dev/null && echo "$t $d $u $r $l $q"
+        done
+}
+# row ROW: the names of its files and how to run its programs, as $deb, $bin
+# (the binary archive's folder), $rpm and $emu (empty for this machine's).
+row() {
+    set -- $1
+    deb=word_${version}_$2.deb bin=word-$version-$3-linux rpm=word-$version-1.$4.rpm
+    if [ "$2" = "$native" ]; then emu=""; else emu=qemu-$6; fi
+}
+row "$(rows | head -n1)"
 
 # changelog_time: the time of the changelog's latest entry.
 changelog_time() {
@@ -68,7 +92,10 @@ sums() {
     (cd "$1" && sha256sum --strict --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS in $1 fails"
 }
 
-# have_rpm: rpm is here and the RPM was made, else exit 77.
+# debword DEB FILE: the command in the Debian package DEB, into FILE.
+debword() { dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/bin/word > "$2"; }
+
+# have_rpm: rpm is here and this machine's RPM was made, else exit 77.
 have_rpm() {
     for t in rpm "$@"; do
         command -v "$t" > /dev/null || { echo "skipped: $t is missing (apt-get install $t)"; exit 77; }
@@ -79,11 +106,16 @@ have_rpm() {
 case $mode in
 make)
     make_release "$out"
-    want="$deb
-$bin.tar.gz
-SHA256SUMS"
-    command -v rpmbuild > /dev/null && want="$want
+    want=SHA256SUMS
+    rows > "$tmp/rows"
+    while read -r line; do
+        row "$line"
+        want="$want
+$deb
+$bin.tar.gz"
+        command -v rpmbuild > /dev/null && want="$want
 $rpm"
+    done < "$tmp/rows"
     checkout && want="$want
 $srcball"
     command -v reuse > /dev/null && want="$want
@@ -94,9 +126,13 @@ word-$version.spdx"
 bare)
     # In a checkout without git, cmake/commit-time is not filled in, and the
     # time is the changelog's.
-    make_release "$build/test-release-bare" "git;rpmbuild;reuse"
+    others=$(awk -v native="$native" '!/^#/ && NF == 6 && $2 != native { print $1 }' "$src/cmake/targets.txt")
+    make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(echo $others | tr ' ' ';')"
     same "what was left out" "$(grep 'Not made' "$tmp/log")" \
         "-- Not made: $rpm, rpmbuild is missing (apt-get install rpm)
+$(awk -v native="$native" -v v="$version" '!/^#/ && NF == 6 && $2 != native {
+    printf "-- Not made: word_%s_%s.deb, word-%s-%s-linux.tar.gz, word-%s-1.%s.rpm, %s-g++ is missing (apt-get install g++-%s)\n",
+        v, $2, v, $3, v, $4, $1, $1 }' "$src/cmake/targets.txt")
 -- Not made: $srcball, git is missing (apt-get install git)
 -- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"
     same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "SHA256SUMS
@@ -177,74 +213,63 @@ package_source)
     cmp -s "$tmp/ps/$srcball" "$out/$srcball" || fail "package_source's $srcball is not the release's"
     ;;
 archive)
-    a=$out/$bin.tar.gz
-    [ -f "$a" ] || { echo "no archive to look at: $a"; exit 1; }
-    plain_gz "$a"
     # Names, not numbers, would show where the archive keeps them.
     at=$(utc "$(package_time)")
-    same "archive contents, in their order" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $1, $2, $4, $5, $6 }')" \
-        "drwxr-xr-x 0/0 $at $bin/
+    rows > "$tmp/rows"
+    while read -r line; do
+        row "$line"
+        a=$out/$bin.tar.gz
+        [ -f "$a" ] || { fail "no archive to look at: $a"; continue; }
+        plain_gz "$a"
+        same "$bin.tar.gz's contents, in their order" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $1, $2, $4, $5, $6 }')" \
+            "drwxr-xr-x 0/0 $at $bin/
 drwxr-xr-x 0/0 $at $bin/LICENSES/
 -rw-r--r-- 0/0 $at $bin/LICENSES/MIT.txt
 -rw-r--r-- 0/0 $at $bin/LICENSES/Unlicense.txt
 -rw-r--r-- 0/0 $at $bin/README.md
 -rwxr-xr-x 0/0 $at $bin/word
 -rw-r--r-- 0/0 $at $bin/word.1"
-    tar -xzf "$a" -C "$tmp" || fail "tar cannot unpack $a"
-    x=$tmp/$bin
-    runs "$x/word"
-    dpkg-deb --fsys-tarfile "$out/$deb" | tar -xO ./usr/bin/word > "$tmp/debword"
-    cmp -s "$x/word" "$tmp/debword" || fail "the archive's word is not the Debian package's"
-    readelf -SW "$x/word" | grep -qE '\] \.(symtab|comment) ' && fail "the archive's word is not stripped"
-    for f in word.1:"$build/man/word.1" \
-             LICENSES/MIT.txt:"$src/LICENSES/MIT.txt" LICENSES/Unlicense.txt:"$src/LICENSES/Unlicense.txt"; do
-        cmp -s "$x/${f%%:*}" "${f#*:}" || fail "the archive's ${f%%:*} is not ${f#*:}"
-    done
-    # The README is the project's, but for links to what the archive does
-    # not hold, which are plain text there; every relative link it keeps
-    # leads to a file in the archive.
-    unlinked() { sed -E 's/\[([^]]*)\]\([^)]*\)/\1/g' "$1"; }
-    same "the archive's README, links aside" "$(unlinked "$x/README.md")" "$(unlinked "$src/README.md")"
-    grep -o '\]([^)]*)' "$x/README.md" | sed 's/^](//; s/)$//; s/#.*//' | grep -v -e '^$' -e '^[a-z]*:' |
-        while read -r t; do [ -e "$x/$t" ] || echo "FAIL: the archive's README links to $t, which it does not hold"; done > "$tmp/links"
-    [ -s "$tmp/links" ] && { cat "$tmp/links"; bad=1; }
-    grep -q '](LICENSES/MIT.txt)' "$x/README.md" || fail "the archive's README lost its link to LICENSES/MIT.txt"
+        tar -xzf "$a" -C "$tmp" || fail "tar cannot unpack $a"
+        x=$tmp/$bin
+        runs "$x/word" $emu
+        set -- $line
+        same "the architecture of $deb" "$(dpkg-deb -f "$out/$deb" Architecture)" "$2"
+        debword "$out/$deb" "$tmp/debword"
+        cmp -s "$x/word" "$tmp/debword" || fail "$bin's word is not that of $deb"
+        readelf -SW "$x/word" | grep -qE '\] \.(symtab|comment) ' && fail "$bin's word is not stripped"
+        for f in word.1:"$build/man/word.1" \
+                 LICENSES/MIT.txt:"$src/LICENSES/MIT.txt" LICENSES/Unlicense.txt:"$src/LICENSES/Unlicense.txt"; do
+            cmp -s "$x/${f%%:*}" "${f#*:}" || fail "$bin's ${f%%:*} is not ${f#*:}"
+        done
+        # The README is the project's, but for links to what the archive
+        # does not hold, which are plain text there; every relative link it
+        # keeps leads to a file in the archive.
+        unlinked() { sed -E 's/\[([^]]*)\]\([^)]*\)/\1/g' "$1"; }
+        same "$bin's README, links aside" "$(unlinked "$x/README.md")" "$(unlinked "$src/README.md")"
+        grep -o '\]([^)]*)' "$x/README.md" | sed 's/^](//; s/)$//; s/#.*//' | grep -v -e '^$' -e '^[a-z]*:' |
+            while read -r t; do [ -e "$x/$t" ] || echo "FAIL: $bin's README links to $t, which it does not hold"; done > "$tmp/links"
+        [ -s "$tmp/links" ] && { cat "$tmp/links"; bad=1; }
+        grep -q '](LICENSES/MIT.txt)' "$x/README.md" || fail "$bin's README lost its link to LICENSES/MIT.txt"
+    done < "$tmp/rows"
+    ;;
+lintian)
+    command -v lintian > /dev/null || { echo "skipped: lintian is missing (apt-get install lintian)"; exit 77; }
+    # The overrides are made for the shipped list: another may give no word
+    # that lintian takes for a misspelling, and leave that override unused.
+    if [ "$(realpath "$list")" != "$(realpath "$src/wordlist/words.txt")" ]; then
+        echo "skipped: lintian judges the packages of the shipped list, and these hold $list"
+        exit 77
+    fi
+    # Nothing, not even an overridden tag's override going unused, may show.
+    rows > "$tmp/rows"
+    while read -r line; do
+        row "$line"
+        lintian --pedantic -I --allow-root "$out/$deb" > "$tmp/out" 2>&1 || fail "lintian ended with $? on $deb"
+        [ -s "$tmp/out" ] && { fail "lintian --pedantic -I says of $deb:"; cat "$tmp/out"; }
+    done < "$tmp/rows"
     ;;
 rpm)
     have_rpm
-    p=$out/$rpm
-    q() { rpm -qp --qf "$1" "$p" 2>/dev/null; }
-    # URL is left out: there is no home page yet.
-    for f in NAME=word VERSION=$version RELEASE=1 ARCH=x86_64 "LICENSE=MIT AND Unlicense" \
-             "SUMMARY=Print one random English word" GROUP=Applications/Text \
-             "PACKAGER=word developers <dev@word.invalid>" BUILDHOST=reproducible "URL=(none)" \
-             "BUILDTIME=$(package_time)"; do
-        same "field ${f%%=*}" "$(q "%{${f%%=*}}")" "${f#*=}"
-    done
-    about=$(q '%{DESCRIPTION}')
-    case $about in
-        "word writes one English word, chosen at random"*) ;;
-        *) fail "the description is not word's: $about" ;;
-    esac
-    if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
-        case $(echo "$about" | tr -s ' \n' '  ') in
-            *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/README.md*/usr/share/licenses/word/*) ;;
-            *) fail "the description does not give the list's count or tell where the words and licences are: $about" ;;
-        esac
-    fi
-    same "requirements besides rpm's own" "$(rpm -qp --requires "$p" | grep -v '^rpmlib(')" ""
-
-    # Its files, with doc and licence flags; no folder that the system owns.
-    t=$(package_time)
-    same "files" "$(q '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEMTIMES} %{FILEFLAGS:fflags} %{FILENAMES}\n]')" \
-        "-rwxr-xr-x root/root $t  /usr/bin/word
-drwxr-xr-x root/root $t  /usr/share/doc/word
--rw-r--r-- root/root $t d /usr/share/doc/word/README.md
-drwxr-xr-x root/root $t  /usr/share/licenses/word
--rw-r--r-- root/root $t l /usr/share/licenses/word/MIT.txt
--rw-r--r-- root/root $t l /usr/share/licenses/word/Unlicense.txt
--rw-r--r-- root/root $t d /usr/share/man/man1/word.1.gz"
-
     # The changelog, Debian's turned into RPM's: a head from each trailer,
     # "- " for each item, its further lines kept indented.
     awk '/^[a-z0-9]/ { v = $2; gsub(/[()]/, "", v); n = 0; next }
@@ -253,21 +278,63 @@ drwxr-xr-x root/root $t  /usr/share/licenses/word
                    print "* " day " " who " - " v "-1"; for (i = 1; i <= n; i++) print body[i]; print ""; next }
          /^  \* / { sub(/^  \* /, "- "); body[++n] = $0; next }
          /^  / { sub(/^  /, ""); body[++n] = $0 }' "$src/changelog" > "$tmp/changelog"
-    rpm -qp --changelog "$p" > "$tmp/got" 2>/dev/null
-    cmp -s "$tmp/got" "$tmp/changelog" || { fail "the changelog is not the project's"; diff "$tmp/got" "$tmp/changelog"; }
+    t=$(package_time)
+    rows > "$tmp/rows"
+    while read -r line; do
+        row "$line"
+        set -- $line
+        p=$out/$rpm
+        [ -f "$p" ] || { fail "no RPM to look at: $p"; continue; }
+        q() { rpm -qp --qf "$1" "$p" 2>/dev/null; }
+        # URL is left out: there is no home page yet.
+        for f in NAME=word VERSION=$version RELEASE=1 ARCH=$4 "LICENSE=MIT AND Unlicense" \
+                 "SUMMARY=Print one random English word" GROUP=Applications/Text \
+                 "PACKAGER=word developers <dev@word.invalid>" BUILDHOST=reproducible "URL=(none)" \
+                 "BUILDTIME=$t"; do
+            same "$rpm's field ${f%%=*}" "$(q "%{${f%%=*}}")" "${f#*=}"
+        done
+        about=$(q '%{DESCRIPTION}')
+        case $about in
+            "word writes one English word, chosen at random"*) ;;
+            *) fail "$rpm's description is not word's: $about" ;;
+        esac
+        if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
+            case $(echo "$about" | tr -s ' \n' '  ') in
+                *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/README.md*/usr/share/licenses/word/*) ;;
+                *) fail "$rpm's description does not give the list's count or tell where the words and licences are: $about" ;;
+            esac
+        fi
+        same "$rpm's requirements besides rpm's own" "$(rpm -qp --requires "$p" | grep -v '^rpmlib(')" ""
 
-    # Installed into a throw-away root with a database of its own, it
-    # runs, verifies, and goes again without a trace.
-    root=$tmp/root
-    mkdir -p "$root"
-    r() { rpm --root "$root" --dbpath /db "$@"; }
-    r --initdb && r -i --nodeps "$p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i failed"; }
-    same "installed" "$(r -qa)" "word-$version-1.x86_64"
-    runs "$root/usr/bin/word"
-    cmp -s "$root/usr/share/man/man1/word.1.gz" "$build/man/word.1.gz" || fail "the installed page is not the built one"
-    r -V word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -V fails on the installed package"; }
-    r -e word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -e failed"; }
-    same "files left after rpm -e" "$(cd "$root" && find usr -type f)" ""
+        # Its files, with doc and licence flags; no folder that the system owns.
+        same "$rpm's files" "$(q '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEMTIMES} %{FILEFLAGS:fflags} %{FILENAMES}\n]')" \
+            "-rwxr-xr-x root/root $t  /usr/bin/word
+drwxr-xr-x root/root $t  /usr/share/doc/word
+-rw-r--r-- root/root $t d /usr/share/doc/word/README.md
+drwxr-xr-x root/root $t  /usr/share/licenses/word
+-rw-r--r-- root/root $t l /usr/share/licenses/word/MIT.txt
+-rw-r--r-- root/root $t l /usr/share/licenses/word/Unlicense.txt
+-rw-r--r-- root/root $t d /usr/share/man/man1/word.1.gz"
+
+        rpm -qp --changelog "$p" > "$tmp/got" 2>/dev/null
+        cmp -s "$tmp/got" "$tmp/changelog" || { fail "$rpm's changelog is not the project's"; diff "$tmp/got" "$tmp/changelog"; }
+
+        # Installed into a throw-away root with a database of its own, it
+        # runs on its processor, is the Debian package's command, verifies,
+        # and goes again without a trace.
+        root=$tmp/root
+        rm -rf "$root" && mkdir -p "$root"
+        r() { rpm --root "$root" --dbpath /db "$@"; }
+        r --initdb && r -i --nodeps --ignorearch "$p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i $rpm failed"; continue; }
+        same "installed" "$(r -qa)" "word-$version-1.$4"
+        runs "$root/usr/bin/word" $emu
+        debword "$out/$deb" "$tmp/debword"
+        cmp -s "$root/usr/bin/word" "$tmp/debword" || fail "$rpm's word is not that of $deb"
+        cmp -s "$root/usr/share/man/man1/word.1.gz" "$build/man/word.1.gz" || fail "$rpm's page is not the built one"
+        r -V word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -V fails on the installed $rpm"; }
+        r -e word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -e of $rpm failed"; }
+        same "files left after rpm -e of $rpm" "$(cd "$root" && find usr -type f)" ""
+    done < "$tmp/rows"
     ;;
 rpmlint)
     have_rpm rpmlint
@@ -276,12 +343,18 @@ rpmlint)
     bare=$(awk '/^[A-Za-z]/ && !/^Filters = \[$/ && prev !~ /^ *#/ { print NR ": " $0 }
                 /^ +'"'"'/ && prev !~ /^ *#/ { print NR ": " $0 } { prev = $0 }' "$toml")
     [ -z "$bare" ] || fail "rpmlint settings without a comment that says why: $bare"
-    rpmlint -c "$toml" "$out/$rpm" > "$tmp/out" 2>&1 || fail "rpmlint ended with $?"
-    grep -E ': [EW]: |[1-9][0-9]* (errors|warnings)' "$tmp/out" && fail "rpmlint reports the above"
-    grep -q ' 0 errors, 0 warnings' "$tmp/out" || { cat "$tmp/out"; fail "rpmlint did not report 0 errors, 0 warnings"; }
-    # Without the filters, each must match something rpmlint says.
+    # Each RPM clean; without the filters, each filter must match something
+    # that rpmlint says of one of them.
     sed '/^Filters = \[$/,/^\]$/d' "$toml" > "$tmp/nofilters.toml"
-    rpmlint -c "$tmp/nofilters.toml" "$out/$rpm" > "$tmp/raw" 2>&1
+    : > "$tmp/raw"
+    rows > "$tmp/rows"
+    while read -r line; do
+        row "$line"
+        rpmlint -c "$toml" "$out/$rpm" > "$tmp/out" 2>&1 || fail "rpmlint ended with $? on $rpm"
+        grep -E ': [EW]: |[1-9][0-9]* (errors|warnings)' "$tmp/out" && fail "rpmlint reports the above of $rpm"
+        grep -q ' 0 errors, 0 warnings' "$tmp/out" || { cat "$tmp/out"; fail "rpmlint did not report 0 errors, 0 warnings of $rpm"; }
+        rpmlint -c "$tmp/nofilters.toml" "$out/$rpm" >> "$tmp/raw" 2>&1
+    done < "$tmp/rows"
     sed -n "s/^ *'\(.*\)',\$/\1/p" "$toml" > "$tmp/filters"
     [ -s "$tmp/filters" ] || fail "no filters read from $toml"
     while read -r f; do
@@ -339,7 +412,7 @@ sums)
     fi
     ;;
 *)
-    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|rpm|rpmlint|source|sums cmake srcdir builddir list version"
+    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|lintian|rpm|rpmlint|source|sums cmake srcdir builddir list version"
     exit 2
     ;;
 esac

@@ -11,10 +11,11 @@
 # the build folders, and checks that their time is the commit's, or
 # SOURCE_DATE_EPOCH's where that is set. release compares every file that the
 # target release writes into build/release/, in two fresh clones of the
-# commit, the second built with another umask too. What is built is HEAD as
-# `git archive` (or, for release, `git fetch`) gives it: uncommitted changes
-# are not part of the check, and it says so. Exits 77 (skipped) outside a git
-# checkout.
+# commit, the second built with another umask too, and requires among them
+# the files of every processor whose cross compiler is here. What is built
+# is HEAD as `git archive` (or, for release, `git fetch`) gives it:
+# uncommitted changes are not part of the check, and it says so. Exits 77
+# (skipped) outside a git checkout.
 set -euo pipefail
 mode=$1 src=$2
 shift 2
@@ -89,6 +90,16 @@ if [ "$mode" = release ]; then
     echo "FAILED: two builds of $commit differ in$differ"
     exit 1
   fi
+  # Among them the package and the archive of this machine's processor, and
+  # of every other one whose cross compiler and emulator are here.
+  native=$(dpkg --print-architecture)
+  while read -r t d u r l q; do
+    if [ "$d" = "$native" ] || { command -v "$t-g++" && command -v "qemu-$q"; } >/dev/null; then
+      for f in "word_*_$d.deb" "word-*-$u-linux.tar.gz"; do
+        compgen -G "$a/$f" >/dev/null || { echo "FAILED: the release has no $f"; exit 1; }
+      done
+    fi
+  done < <(awk '!/^#/ && NF == 6' "$src/cmake/targets.txt")
   echo "passed: two builds of $commit in two clones are identical ($(ls "$a" | wc -l) release files)"
   exit 0
 fi
