@@ -19,7 +19,8 @@
 #          only; skipped, 77, otherwise)
 # archive  each binary archive: its entries, modes, owners and times, and the
 #          command in it, which runs on its processor and is the Debian
-#          package's, whose architecture is the processor's
+#          package's, whose architecture is the processor's; and the
+#          README's recipe that installs the archive of the machine at hand
 # lintian  lintian --pedantic -I says nothing of any Debian package
 # rpm      each RPM: its fields, files, changelog and times; installed into a
 #          throw-away root, where its command runs, the Debian package's
@@ -251,6 +252,12 @@ drwxr-xr-x 0/0 $at $bin/LICENSES/
         [ -s "$tmp/links" ] && { cat "$tmp/links"; bad=1; }
         grep -q '](LICENSES/MIT.txt)' "$x/README.md" || fail "$bin's README lost its link to LICENSES/MIT.txt"
     done < "$tmp/rows"
+    # The README's recipe that installs the archive of the machine at hand.
+    cmd=$(grep -m1 -x ' *a=word-.*$(uname -m).*' "$src/README.md" | sed 's/^ *//')
+    [ -n "$cmd" ] || fail "README.md has no recipe that picks the archive by uname -m"
+    mkdir "$tmp/dl" && ln -s "$out"/*.tar.gz "$tmp/dl/"
+    (cd "$tmp/dl" && HOME=$tmp/home sh -c "$cmd") > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "the README's recipe fails: $cmd"; }
+    runs "$tmp/home/.local/bin/word"
     ;;
 lintian)
     command -v lintian > /dev/null || { echo "skipped: lintian is missing (apt-get install lintian)"; exit 77; }
