@@ -66,6 +66,7 @@ checkout("${git}" ${src} commit why)
 if(why MATCHES "^git refuses")
   stop("No release: ${why}")
 endif()
+
 # binaries(CONFIG): the three files of the processor of the build whose
 # release config is CONFIG, made in work/TRIPLET.
 function(binaries config)
