@@ -3,8 +3,10 @@
 # command and the page of this build and the Debian package of its CPack
 # config, and the same of each other processor of cmake/targets.txt, built
 # in cross-release/<triplet> of this folder. The tools that they need are
-# found here; where rpmbuild, git or reuse is missing, what needs it is left
-# out with one line, and so is a processor whose cross compiler is missing.
+# found here, and the cross compilers and emulators when the release is
+# made; where rpmbuild, git or reuse is missing, what needs it is left out
+# with one line, and so is a processor whose cross compiler or emulator is
+# missing.
 
 find_program(TAR tar)
 find_program(RPMBUILD rpmbuild)
