@@ -40,25 +40,28 @@ mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6
 out=$build/test-release
 srcball=word-$version.tar.gz
 
-# The rows of cmake/targets.txt whose files the release makes here, each as
-# "triplet debian uname rpm link qemu": this machine's own, then each other
-# one whose cross compiler and emulator are here.
+# others: the rows of cmake/targets.txt, "triplet debian uname rpm link
+# qemu", of processors other than this machine's.
 native=$(dpkg --print-architecture)
-rows() {
+others() { awk -v native="$native" '!/^#/ && NF == 6 && $2 != native' "$src/cmake/targets.txt"; }
+# $tmp/rows: the rows whose files the release makes here, this machine's
+# own, then each other one whose cross compiler and emulator are here.
+{
     awk -v native="$native" '!/^#/ && NF == 6 && $2 == native' "$src/cmake/targets.txt"
-    awk -v native="$native" '!/^#/ && NF == 6 && $2 != native' "$src/cmake/targets.txt" |
-        while read -r t d u r l q; do
-            command -v "$t-g++" > /dev/null && command -v "qemu-$q" > /dev/null && echo "$t $d $u $r $l $q"
-        done
-}
-# row ROW: the names of its files and how to run its programs, as $deb, $bin
-# (the binary archive's folder), $rpm and $emu (empty for this machine's).
+    others | while read -r t d u r l q; do
+        command -v "$t-g++" > /dev/null && command -v "qemu-$q" > /dev/null && echo "$t $d $u $r $l $q"
+    done
+} > "$tmp/rows"
+# row ROW: its Debian and RPM architectures as $debian and $rpmarch, the
+# names of its files as $deb, $bin (the binary archive's folder) and $rpm,
+# and how to run its programs as $emu (empty for this machine's).
 row() {
     set -- $1
+    debian=$2 rpmarch=$4
     deb=word_${version}_$2.deb bin=word-$version-$3-linux rpm=word-$version-1.$4.rpm
     if [ "$2" = "$native" ]; then emu=""; else emu=qemu-$6; fi
 }
-row "$(rows | head -n1)"
+row "$(head -n1 "$tmp/rows")"
 
 # changelog_time: the time of the changelog's latest entry.
 changelog_time() {
@@ -108,7 +111,6 @@ case $mode in
 make)
     make_release "$out"
     want=SHA256SUMS
-    rows > "$tmp/rows"
     while read -r line; do
         row "$line"
         want="$want
@@ -127,13 +129,12 @@ word-$version.spdx"
 bare)
     # In a checkout without git, cmake/commit-time is not filled in, and the
     # time is the changelog's.
-    others=$(awk -v native="$native" '!/^#/ && NF == 6 && $2 != native { print $1 }' "$src/cmake/targets.txt")
-    make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(echo $others | tr ' ' ';')"
+    make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(others | awk '{ print $1 }' | paste -sd';')"
     same "what was left out" "$(grep 'Not made' "$tmp/log")" \
         "-- Not made: $rpm, rpmbuild is missing (apt-get install rpm)
-$(awk -v native="$native" -v v="$version" '!/^#/ && NF == 6 && $2 != native {
+$(others | awk -v v="$version" '{
     printf "-- Not made: word_%s_%s.deb, word-%s-%s-linux.tar.gz, word-%s-1.%s.rpm, %s-g++ is missing (apt-get install g++-%s)\n",
-        v, $2, v, $3, v, $4, $1, $1 }' "$src/cmake/targets.txt")
+        v, $2, v, $3, v, $4, $1, $1 }')
 -- Not made: $srcball, git is missing (apt-get install git)
 -- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"
     same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "SHA256SUMS
@@ -216,7 +217,6 @@ package_source)
 archive)
     # Names, not numbers, would show where the archive keeps them.
     at=$(utc "$(package_time)")
-    rows > "$tmp/rows"
     while read -r line; do
         row "$line"
         a=$out/$bin.tar.gz
@@ -233,8 +233,7 @@ drwxr-xr-x 0/0 $at $bin/LICENSES/
         tar -xzf "$a" -C "$tmp" || fail "tar cannot unpack $a"
         x=$tmp/$bin
         runs "$x/word" $emu
-        set -- $line
-        same "the architecture of $deb" "$(dpkg-deb -f "$out/$deb" Architecture)" "$2"
+        same "the architecture of $deb" "$(dpkg-deb -f "$out/$deb" Architecture)" "$debian"
         debword "$out/$deb" "$tmp/debword"
         cmp -s "$x/word" "$tmp/debword" || fail "$bin's word is not that of $deb"
         readelf -SW "$x/word" | grep -qE '\] \.(symtab|comment) ' && fail "$bin's word is not stripped"
@@ -268,7 +267,6 @@ lintian)
         exit 77
     fi
     # Nothing, not even an overridden tag's override going unused, may show.
-    rows > "$tmp/rows"
     while read -r line; do
         row "$line"
         lintian --pedantic -I --allow-root "$out/$deb" > "$tmp/out" 2>&1 || fail "lintian ended with $? on $deb"
@@ -286,15 +284,13 @@ rpm)
          /^  \* / { sub(/^  \* /, "- "); body[++n] = $0; next }
          /^  / { sub(/^  /, ""); body[++n] = $0 }' "$src/changelog" > "$tmp/changelog"
     t=$(package_time)
-    rows > "$tmp/rows"
     while read -r line; do
         row "$line"
-        set -- $line
         p=$out/$rpm
         [ -f "$p" ] || { fail "no RPM to look at: $p"; continue; }
         q() { rpm -qp --qf "$1" "$p" 2>/dev/null; }
         # URL is left out: there is no home page yet.
-        for f in NAME=word VERSION=$version RELEASE=1 ARCH=$4 "LICENSE=MIT AND Unlicense" \
+        for f in NAME=word VERSION=$version RELEASE=1 ARCH=$rpmarch "LICENSE=MIT AND Unlicense" \
                  "SUMMARY=Print one random English word" GROUP=Applications/Text \
                  "PACKAGER=word developers <dev@word.invalid>" BUILDHOST=reproducible "URL=(none)" \
                  "BUILDTIME=$t"; do
@@ -333,7 +329,7 @@ drwxr-xr-x root/root $t  /usr/share/licenses/word
         rm -rf "$root" && mkdir -p "$root"
         r() { rpm --root "$root" --dbpath /db "$@"; }
         r --initdb && r -i --nodeps --ignorearch "$p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i $rpm failed"; continue; }
-        same "installed" "$(r -qa)" "word-$version-1.$4"
+        same "installed" "$(r -qa)" "word-$version-1.$rpmarch"
         runs "$root/usr/bin/word" $emu
         debword "$out/$deb" "$tmp/debword"
         cmp -s "$root/usr/bin/word" "$tmp/debword" || fail "$rpm's word is not that of $deb"
@@ -354,7 +350,6 @@ rpmlint)
     # that rpmlint says of one of them.
     sed '/^Filters = \[$/,/^\]$/d' "$toml" > "$tmp/nofilters.toml"
     : > "$tmp/raw"
-    rows > "$tmp/rows"
     while read -r line; do
         row "$line"
         rpmlint -c "$toml" "$out/$rpm" > "$tmp/out" 2>&1 || fail "rpmlint ended with $? on $rpm"
