@@ -1,12 +1,13 @@
-# Makes the manual page word.1, and word.1.gz as Debian compresses it, from
-# word.1.in and the figures that mkblock wrote of the list word is built from.
+# Run by the build (man/CMakeLists.txt), with cmake -P: makes the manual
+# page word.1, and word.1.gz as Debian compresses it, from word.1.in and the
+# figures that mkblock wrote of the list word is built from.
 #
 #   cmake -Dfigures=F -Dlist=L -Dshipped=ON|OFF -Dversion=V -Dgzip=G -Dout=DIR -P page.cmake
 
 cmake_policy(VERSION 3.25)
 include(${figures})
 
-include(${CMAKE_CURRENT_LIST_DIR}/../cmake/figures.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/release/figures.cmake)
 foreach(n entries words letters block)
   grouped(${n} ${${n}})
 endforeach()

@@ -45,7 +45,7 @@ folders)
     b="$d/my wörd, 2"
     { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON && "$cmake" --build "$b" -j2; } > "$tmp/log" 2>&1 ||
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }
-    ctest --test-dir "$b" -j2 -E '^(reproducible|Build\.|Cross\.)' > "$tmp/log" 2>&1 ||
+    ctest --test-dir "$b" -j2 -E '^(Reproducible\.|Build\.|Cross\.)' > "$tmp/log" 2>&1 ||
         { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the suite in \"$b\" failed"; }
     [ -s "$b/test-release/SHA256SUMS" ] || fail "the suite made no release files in \"$b/test-release\""
     ;;

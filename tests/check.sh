@@ -36,3 +36,22 @@ checkout() {
 
 # grouped N: N with its thousands set apart by commas, as the documents write it.
 grouped() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
+
+# lintian_needed: skipped, 77, where lintian is missing or the list ($list)
+# is not the shipped one ($shipped): the overrides are made for the shipped
+# list, and another may give no word that lintian takes for a misspelling,
+# and leave that override unused.
+lintian_needed() {
+    command -v lintian > /dev/null || { echo "skipped: lintian is missing (apt-get install lintian)"; exit 77; }
+    if [ "$shipped" != ON ]; then
+        echo "skipped: lintian judges the packages of the shipped list, and these hold $list"
+        exit 77
+    fi
+}
+
+# lintian_silent DEB: lintian --pedantic -I says nothing of DEB, not even of
+# an overridden tag's override going unused.
+lintian_silent() {
+    lintian --pedantic -I --allow-root "$1" > "$tmp/lintian" 2>&1 || fail "lintian ended with $? on $1"
+    [ -s "$tmp/lintian" ] && { fail "lintian --pedantic -I says of $1:"; cat "$tmp/lintian"; }
+}

@@ -1,20 +1,22 @@
-# One processor of cmake/targets.txt other than the native one, under qemu-user:
-#   cross_test.sh TRIPLET LINK QEMU SRC BUILD CMAKE CTEST [-DNAME=VALUE...]
-# builds its tree in BUILD/cross/TRIPLET with cmake/cross.cmake, passing the
-# options on, runs its unit and command tests under the emulator, and checks
+# One processor other than this build's, under qemu-user:
+#   cross_test.sh NAME TRIPLET LINK QEMU SRC BUILD CMAKE CTEST [-DNAME=VALUE...]
+# configures its tree in BUILD/cross/NAME from its preset, with the options
+# given, builds it one job at a time, runs its unit and command tests under
+# the emulator, and checks
 # that its block is the native build's, bytes for bytes, and that its word is
 # one static executable of its link kind, for its processor. Skipped (77)
 # where the cross compiler or the emulator is missing.
-triplet=$1 link=$2 qemu=$3 src=$4 build=$5 cmake=$6 ctest=$7
-shift 7
+name=$1 triplet=$2 link=$3 qemu=$4 src=$5 build=$6 cmake=$7 ctest=$8
+shift 8
 . "$(dirname "$0")/check.sh"
 
-command -v "$triplet-g++" > /dev/null || { echo "SKIP: no $triplet-g++ (apt-get install g++-$triplet)"; exit 77; }
+command -v "$triplet-g++" > /dev/null ||
+    { echo "SKIP: no $triplet-g++ (apt-get install g++-$(echo "$triplet" | tr _ -))"; exit 77; }
 command -v "qemu-$qemu" > /dev/null || { echo "SKIP: no qemu-$qemu (apt-get install qemu-user)"; exit 77; }
 
-tree=$build/cross/$triplet
-"$cmake" -Dtriplet="$triplet" -Dsrc="$src" -Dbuild="$tree" -Dtargets=word,unit,command "$@" \
-    -P "$src/cmake/cross.cmake" || { echo "FAIL: the build of $tree"; exit 1; }
+tree=$build/cross/$name
+{ "$cmake" --preset "$name" -S "$src" -B "$tree" "$@" &&
+  "$cmake" --build "$tree" --parallel 1 --target word unit command; } || { echo "FAIL: the build of $tree"; exit 1; }
 "$ctest" --test-dir "$tree" -L '^(unit|command)$' --no-tests=error --output-on-failure ||
     fail "the tests of $triplet under qemu-$qemu"
 

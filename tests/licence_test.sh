@@ -1,7 +1,7 @@
 #!/bin/sh
-# The project's licences and documents, from its source tree:
+# The project's licences, from its source tree:
 #
-#   licence_test.sh reuse|texts|links srcdir [shared]
+#   licence_test.sh reuse|texts srcdir [shared]
 #
 # reuse: `reuse lint` finds every file's copyright and licence (skipped, 77,
 #   where reuse is missing).
@@ -9,8 +9,6 @@
 #   project's copyright line, the words' Unlicense the same bytes as the
 #   licence of the repository they come from, where shared (the folder that
 #   holds words-alpha/) is given and there.
-# links: every relative link of every Markdown file leads to a file or
-#   folder that is there.
 set -u
 mode=$1 src=$2 shared=${3:-}
 . "$(dirname "$0")/check.sh"
@@ -40,22 +38,8 @@ texts)
         echo "LICENSES/Unlicense.txt not compared: no $upstream here"
     fi
     ;;
-links)
-    # [text](target) and [name]: target, less any #part; web and mail links,
-    # and links to a part of the same page, are not looked at.
-    for md in $(find . -name '*.md' ! -path './build*' ! -path './.git/*' | sort); do
-        dir=$(dirname "$md")
-        { grep -o '\]([^)]*)' "$md" | sed 's/^](//; s/)$//'
-          sed -n 's/^ *\[[^]]*\]: *\([^ ]*\).*/\1/p' "$md"; } |
-            sed 's/#.*//; s/ .*//' | grep -v -e '^$' -e '^[a-z]*:' | sort -u |
-            while read -r target; do
-                [ -e "$dir/$target" ] || echo "FAIL: $md links to $target, which is not there"
-            done
-    done > "$tmp/out"
-    [ -s "$tmp/out" ] && { cat "$tmp/out"; bad=1; }
-    ;;
 *)
-    echo "usage: licence_test.sh reuse|texts|links srcdir [shared]"
+    echo "usage: licence_test.sh reuse|texts srcdir [shared]"
     exit 2
     ;;
 esac

@@ -2,9 +2,9 @@
 # The manual page: renders without a warning, shows the figures of the list
 # it was made from (counted here afresh), and is gzipped as Debian does.
 #
-#   man_test.sh cmake mkblock srcdir builddir list version
+#   man_test.sh cmake mkblock srcdir builddir list version shipped
 set -u
-cmake=$1 mkblock=$2 src=$3 build=$4 list=$5 version=$6
+cmake=$1 mkblock=$2 src=$3 build=$4 list=$5 version=$6 shipped=$7
 . "$(dirname "$0")/check.sh"
 
 # check PAGE LIST BLOCK: the page and its .gz beside it, against the list;
@@ -40,7 +40,7 @@ check() {
 
 # The page of the built list.
 check "$build/man/word.1" "$list" "$build/wordlist/block.bin"
-if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
+if [ "$shipped" = ON ]; then
     case $text in
         *"dwyl/english-words, at commit 7995690"*"Unlicense"*"LICENSES/"*) ;;
         *) fail "the page does not tell where the shipped words come from" ;;

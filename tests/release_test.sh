@@ -1,11 +1,15 @@
 #!/bin/sh
-# The release files that cmake/mkrelease.cmake makes, looked at one by one:
+# The release files that the driver, cmake/release/release.cmake, makes,
+# looked at one by one:
 #
-#   release_test.sh MODE cmake srcdir builddir list version
+#   release_test.sh MODE cmake srcdir builddir list version shipped ROW... -- VALUE...
 #
-# Each processor of cmake/targets.txt has a Debian package, a binary archive
-# and an RPM: the native one's always, and each other's where its cross
-# compiler and emulator are here; the tests look at all that were made.
+# ROW is each processor's "triplet debian uname rpm link qemu", this build's
+# first, and VALUE each of the build's values for the driver
+# (release_values in cmake/modules/release.cmake). Each processor has a
+# Debian package, a binary archive and an RPM: this build's always, and each
+# other's where its cross compiler and emulator are here; the tests look at
+# all that were made.
 #
 # make     makes them into builddir/test-release, as the target release does
 # bare     makes them as if git, rpmbuild, reuse and every cross compiler were
@@ -24,7 +28,7 @@
 # lintian  lintian --pedantic -I says nothing of any Debian package
 # rpm      each RPM: its fields, files, changelog and times; installed into a
 #          throw-away root, where its command runs, the Debian package's
-# rpmlint  rpmlint reports nothing of any RPM but what cmake/rpmlint.toml
+# rpmlint  rpmlint reports nothing of any RPM but what cmake/release/rpmlint.toml
 #          filters, each filter with its reason and each matching something
 # source   the source archive: the commit's files and time; the README's
 #          first command builds word in it, outside any checkout
@@ -35,26 +39,26 @@
 # was made; lintian where lintian is missing or the list is not the shipped
 # one; source where there is no source archive (not a checkout).
 set -u
-mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6
+mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6 shipped=$7
+shift 7
 . "$(dirname "$0")/check.sh"
 out=$build/test-release
 srcball=word-$version.tar.gz
 
-# others: the rows of cmake/targets.txt, "triplet debian uname rpm link
-# qemu", of processors other than this machine's.
-native=$(dpkg --print-architecture)
-others() { awk -v native="$native" '!/^#/ && NF == 6 && $2 != native' "$src/cmake/targets.txt"; }
-# $tmp/rows: the rows whose files the release makes here, this machine's
-# own, then each other one whose cross compiler and emulator are here.
-{
-    awk -v native="$native" '!/^#/ && NF == 6 && $2 == native' "$src/cmake/targets.txt"
-    others | while read -r t d u r l q; do
-        command -v "$t-g++" > /dev/null && command -v "qemu-$q" > /dev/null && echo "$t $d $u $r $l $q"
-    done
-} > "$tmp/rows"
+# $tmp/all: every row; $tmp/rows: the rows whose files the release makes
+# here, this build's own, then each other one whose cross compiler and
+# emulator are here.
+while [ "$1" != -- ]; do echo "$1"; shift; done > "$tmp/all"
+shift
+head -n1 "$tmp/all" > "$tmp/rows"
+tail -n +2 "$tmp/all" | while read -r t d u r l q; do
+    command -v "$t-g++" > /dev/null && command -v "qemu-$q" > /dev/null && echo "$t $d $u $r $l $q"
+done >> "$tmp/rows"
+native=$(head -n1 "$tmp/all" | cut -d' ' -f2)
+others() { tail -n +2 "$tmp/all"; }
 # row ROW: its Debian and RPM architectures as $debian and $rpmarch, the
 # names of its files as $deb, $bin (the binary archive's folder) and $rpm,
-# and how to run its programs as $emu (empty for this machine's).
+# and how to run its programs as $emu (empty for this build's).
 row() {
     set -- $1
     debian=$2 rpmarch=$4
@@ -69,24 +73,34 @@ changelog_time() {
 }
 
 # package_time [nogit]: SOURCE_DATE_EPOCH where set, else the commit's (from
-# git, unless nogit, or from cmake/commit-time), else the changelog's.
+# git, unless nogit, or from cmake/cpack/commit-time), else the changelog's.
 package_time() {
     if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
         echo "$SOURCE_DATE_EPOCH"
     elif [ "${1:-}" != nogit ] && checkout; then
         git -C "$src" log -1 --format=%ct
-    elif grep -qxE '[0-9]+' "$src/cmake/commit-time"; then
-        cat "$src/cmake/commit-time"
+    elif grep -qxE '[0-9]+' "$src/cmake/cpack/commit-time"; then
+        cat "$src/cmake/cpack/commit-time"
     else
         changelog_time
     fi
 }
 utc() { TZ=UTC date -d "@$1" '+%F %T'; }
 
-# make_release DIR [WITHOUT]: the release files into DIR; its output in $tmp/log.
+# release DIR VALUE... [-DNAME=VALUE...]: the driver, as the target release
+# runs it, making the files into DIR, a later value overriding an earlier
+# one; its output in $tmp/log.
+release() {
+    dir=$1
+    shift
+    "$cmake" "$@" -Dout="$dir" -P "$src/cmake/release/release.cmake" > "$tmp/log" 2>&1
+}
+# make_release DIR WITHOUT VALUE...: the release files into DIR, taking the
+# tools and processors of WITHOUT to be missing.
 make_release() {
-    "$cmake" -Dconfig="$build/release-config.cmake" -Dout="$1" -Dwithout="${2:-}" \
-        -P "$src/cmake/mkrelease.cmake" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "mkrelease failed"; }
+    dir=$1 without=$2
+    shift 2
+    release "$dir" "$@" -Dwithout="$without" || { cat "$tmp/log"; fail "the release failed"; }
 }
 
 # sums DIR: SHA256SUMS names every other file of DIR, and they match.
@@ -109,7 +123,7 @@ have_rpm() {
 
 case $mode in
 make)
-    make_release "$out"
+    make_release "$out" "" "$@"
     want=SHA256SUMS
     while read -r line; do
         row "$line"
@@ -124,17 +138,17 @@ $srcball"
     command -v reuse > /dev/null && want="$want
 word-$version.spdx"
     same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
-    [ -e "$out-work" ] && fail "mkrelease left its work folder, $out-work"
+    [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
     ;;
 bare)
-    # In a checkout without git, cmake/commit-time is not filled in, and the
+    # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
     # time is the changelog's.
-    make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(others | awk '{ print $1 }' | paste -sd';')"
+    make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(others | cut -d' ' -f2 | paste -sd';')" "$@"
     same "what was left out" "$(grep 'Not made' "$tmp/log")" \
         "-- Not made: $rpm, rpmbuild is missing (apt-get install rpm)
-$(others | awk -v v="$version" '{
-    printf "-- Not made: word_%s_%s.deb, word-%s-%s-linux.tar.gz, word-%s-1.%s.rpm, %s-g++ is missing (apt-get install g++-%s)\n",
-        v, $2, v, $3, v, $4, $1, $1 }')
+$(others | while read -r t d u r l q; do
+    echo "-- Not made: word_${version}_$d.deb, word-$version-$u-linux.tar.gz, word-$version-1.$r.rpm, $t-g++ is missing (apt-get install g++-$(echo "$t" | tr _ -))"
+done)
 -- Not made: $srcball, git is missing (apt-get install git)
 -- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"
     same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "SHA256SUMS
@@ -176,9 +190,7 @@ fails)
     # gzip's, of tar's half output, were only gzip's status looked at.
     printf '#!/bin/sh\necho partial\necho "tar: word: Cannot open: No such file or directory" >&2\nexit 2\n' > "$tmp/tar"
     chmod +x "$tmp/tar"
-    { cat "$build/release-config.cmake"; echo "set(tar \"$tmp/tar\")"; } > "$tmp/config.cmake"
-    "$cmake" -Dconfig="$tmp/config.cmake" -Dout="$tmp/out" -P "$src/cmake/mkrelease.cmake" > "$tmp/log" 2>&1 &&
-        fail "the release succeeded with a tar that fails"
+    release "$tmp/out" "$@" -Dtar="$tmp/tar" && fail "the release succeeded with a tar that fails"
     grep -q 'tar failed (exit status 2, 0)' "$tmp/log" || { cat "$tmp/log"; fail "the release did not name the failing step"; }
     grep -q 'Cannot open: No such file' "$tmp/log" || fail "the release did not show what tar said"
     [ -e "$tmp/out" ] && fail "a failed release left files in $tmp/out: $(ls "$tmp/out")"
@@ -190,9 +202,7 @@ owner)
         exit 77
     fi
     git clone -q "$src" "$tmp/theirs" && chown -R nobody "$tmp/theirs"
-    sed "s|^set(src .*|set(src \"$tmp/theirs\")|" "$build/release-config.cmake" > "$tmp/config.cmake"
-    "$cmake" -Dconfig="$tmp/config.cmake" -Dout="$tmp/out" -P "$src/cmake/mkrelease.cmake" > "$tmp/log" 2>&1 &&
-        fail "the release went on in a checkout that git refuses"
+    release "$tmp/out" "$@" -Dsrc="$tmp/theirs" && fail "the release went on in a checkout that git refuses"
     tr -s ' \n' '  ' < "$tmp/log" | grep -qF "git refuses $tmp/theirs, since another user owns it; to allow it: git config --global --add safe.directory $tmp/theirs" ||
         { cat "$tmp/log"; fail "the release did not say that git refuses the checkout, and how to allow it"; }
     [ -e "$tmp/out" ] && fail "a refused release left files in $tmp/out"
@@ -259,18 +269,10 @@ drwxr-xr-x 0/0 $at $bin/LICENSES/
     runs "$tmp/home/.local/bin/word"
     ;;
 lintian)
-    command -v lintian > /dev/null || { echo "skipped: lintian is missing (apt-get install lintian)"; exit 77; }
-    # The overrides are made for the shipped list: another may give no word
-    # that lintian takes for a misspelling, and leave that override unused.
-    if [ "$(realpath "$list")" != "$(realpath "$src/wordlist/words.txt")" ]; then
-        echo "skipped: lintian judges the packages of the shipped list, and these hold $list"
-        exit 77
-    fi
-    # Nothing, not even an overridden tag's override going unused, may show.
+    lintian_needed
     while read -r line; do
         row "$line"
-        lintian --pedantic -I --allow-root "$out/$deb" > "$tmp/out" 2>&1 || fail "lintian ended with $? on $deb"
-        [ -s "$tmp/out" ] && { fail "lintian --pedantic -I says of $deb:"; cat "$tmp/out"; }
+        lintian_silent "$out/$deb"
     done < "$tmp/rows"
     ;;
 rpm)
@@ -301,7 +303,7 @@ rpm)
             "word writes one English word, chosen at random"*) ;;
             *) fail "$rpm's description is not word's: $about" ;;
         esac
-        if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
+        if [ "$shipped" = ON ]; then
             case $(echo "$about" | tr -s ' \n' '  ') in
                 *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/README.md*/usr/share/licenses/word/*) ;;
                 *) fail "$rpm's description does not give the list's count or tell where the words and licences are: $about" ;;
@@ -341,7 +343,7 @@ drwxr-xr-x root/root $t  /usr/share/licenses/word
     ;;
 rpmlint)
     have_rpm rpmlint
-    toml=$src/cmake/rpmlint.toml
+    toml=$src/cmake/release/rpmlint.toml
     # Every setting and filter has a comment of its own above it.
     bare=$(awk '/^[A-Za-z]/ && !/^Filters = \[$/ && prev !~ /^ *#/ { print NR ": " $0 }
                 /^ +'"'"'/ && prev !~ /^ *#/ { print NR ": " $0 } { prev = $0 }' "$toml")
@@ -375,7 +377,7 @@ source)
         "$(git -C "$src" ls-tree -r --name-only HEAD | sed "s|^|word-$version/|")"
     same "the source archive's times" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $4, $5 }' | sort -u)" "$(utc "$t")"
     mkdir "$tmp/u" && tar -xzf "$a" -C "$tmp/u" || fail "tar cannot unpack $a"
-    same "cmake/commit-time" "$(cat "$tmp/u/word-$version/cmake/commit-time")" "$t"
+    same "cmake/cpack/commit-time" "$(cat "$tmp/u/word-$version/cmake/cpack/commit-time")" "$t"
     # The README's first quick-start command, as it stands there.
     cmd=$(grep -m1 -x ' *cmake -S .*--target word && build/word' "$src/README.md" | sed 's/^ *//')
     [ -n "$cmd" ] || fail "README.md has no quick-start command that builds word"
@@ -403,18 +405,18 @@ sums)
     same "the SPDX document's name" "$(grep '^DocumentName: ' "$spdx")" "DocumentName: word-$version"
     if [ -f "$out/$srcball" ]; then
         # Of the source archive's files, less the licences that REUSE keeps
-        # apart, with their checksums there: cmake/commit-time filled in.
+        # apart, with their checksums there: cmake/cpack/commit-time filled in.
         mkdir "$tmp/u" && tar -xzf "$out/$srcball" -C "$tmp/u"
         same "the files in the SPDX document" "$(sed -n 's|^FileName: \./||p' "$spdx")" \
             "$(cd "$tmp/u/word-$version" && find . -type f ! -path './LICENSES/*' ! -path './.reuse/*' |
                sed 's|^\./||' | LC_ALL=C sort)"
-        same "the SPDX checksum of cmake/commit-time" \
-            "$(grep -A2 '^FileName: ./cmake/commit-time$' "$spdx" | sed -n 's/^FileChecksum: SHA1: //p')" \
-            "$(sha1sum < "$tmp/u/word-$version/cmake/commit-time" | cut -d' ' -f1)"
+        same "the SPDX checksum of cmake/cpack/commit-time" \
+            "$(grep -A2 '^FileName: ./cmake/cpack/commit-time$' "$spdx" | sed -n 's/^FileChecksum: SHA1: //p')" \
+            "$(sha1sum < "$tmp/u/word-$version/cmake/cpack/commit-time" | cut -d' ' -f1)"
     fi
     ;;
 *)
-    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|lintian|rpm|rpmlint|source|sums cmake srcdir builddir list version"
+    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|lintian|rpm|rpmlint|source|sums cmake srcdir builddir list version shipped ROW... -- VALUE..."
     exit 2
     ;;
 esac

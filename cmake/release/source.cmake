@@ -1,8 +1,9 @@
+# Included by the release's driver and by cpack's package_source script:
 # source_archive(GIT SRC COMMIT VERSION FILE): the source of COMMIT in FILE,
 # word-VERSION.tar.gz, as git archive makes it: every entry of the commit's
 # time, under word-VERSION/, with the usual modes (umask 0022, whatever the
 # user's setting), gzipped without a name or time. git archive fills in
-# cmake/commit-time. The release and make package_source both make it here.
+# cmake/cpack/commit-time. The release and make package_source both make it here.
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 function(source_archive git src commit version file)

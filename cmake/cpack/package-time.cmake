@@ -1,7 +1,8 @@
-# Read by cpack before it makes the package. Every time in the package, of
-# the files and of the archives holding them, is SOURCE_DATE_EPOCH; where it
-# is not set, this sets it to the time of the commit built, so that two
-# builds of one commit give the same bytes whenever and wherever they run.
+# Read by cpack before it makes a package (project.cmake includes it), and
+# by the release's scripts: every time in the package, of the files and of
+# the archives holding them, is SOURCE_DATE_EPOCH; where it is not set, this
+# sets it to the time of the commit built, so that two builds of one commit
+# give the same bytes whenever and wherever they run.
 
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" STREQUAL "")
   return()
@@ -9,12 +10,12 @@ endif()
 set(src ${CPACK_WORD_SOURCE_DIR})
 
 # git archive writes the commit's time into this file.
-file(STRINGS ${src}/cmake/commit-time time LIMIT_COUNT 1)
+file(STRINGS ${src}/cmake/cpack/commit-time time LIMIT_COUNT 1)
 
 # In a checkout it is the last commit's, from git, if src is the checkout's
 # top and not some folder inside another.
 if(NOT time MATCHES "^[0-9]+$" AND CPACK_WORD_GIT)
-  include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
+  include(${CMAKE_CURRENT_LIST_DIR}/../release/checkout.cmake)
   checkout("${CPACK_WORD_GIT}" ${src} commit why)
   if(commit)
     execute_process(COMMAND ${CPACK_WORD_GIT} -C ${src} log -1 --format=%ct ${commit}

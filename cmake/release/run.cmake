@@ -1,3 +1,4 @@
+# Included by the release's scripts:
 # run(NAME COMMAND ARGS... [COMMAND ARGS...] [OUTPUT_FILE FILE]): runs a
 # command, or a pipeline of them, and where any one of them fails removes
 # the paths in the variable cleanup and stops, naming NAME, each command's

@@ -1,8 +1,8 @@
-# Writes the recipe that rpmbuild builds the RPM from, word-rpm.recipe in the
-# build folder, from cmake/word-rpm.recipe.in: the version, the description
-# (about, and a note on the words of the shipped list, whose count
-# mkrelease gives as word_words) and the changelog,
-# the project's changelog turned from Debian's format into RPM's.
+# Included at configure time: writes the RPM's spec file, word.spec in the
+# build folder, from cmake/release/word.spec.in: the version, the
+# description (about, and a note on the words of the shipped list, whose
+# count the release's step gives as word_words) and the changelog, the
+# project's changelog turned from Debian's format into RPM's.
 #
 # Debian's entry
 #
@@ -67,5 +67,4 @@ if(rpm_changelog STREQUAL "")
   message(FATAL_ERROR "changelog: no entry for the RPM")
 endif()
 string(REPLACE "${semi}" ";" rpm_changelog "${rpm_changelog}")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/word-rpm.recipe.in ${CMAKE_BINARY_DIR}/word-rpm.recipe @ONLY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/word-rpm.recipe.in)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/release/word.spec.in ${CMAKE_BINARY_DIR}/word.spec @ONLY)

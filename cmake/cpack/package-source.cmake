@@ -1,8 +1,9 @@
-# make package_source (cpack --config CPackSourceConfig.cmake) runs this in
-# place of packing the source folder as it stands, with its build folders:
+# Read by cpack for make package_source (cpack --config
+# CPackSourceConfig.cmake), in place of packing the source folder as it
+# stands, with its build folders:
 # it makes the release's own source archive, of the commit checked out.
-include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/source.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/checkout.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../release/source.cmake)
 
 checkout("${CPACK_WORD_GIT}" ${CPACK_WORD_SOURCE_DIR} commit why)
 if(NOT commit)

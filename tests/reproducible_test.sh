@@ -5,23 +5,27 @@
 # under another time zone and locale), and requires the two to be byte for
 # byte the same.
 #
-#     reproducible.sh exe|deb|release SOURCE_DIR [CMAKE_ARGUMENTS...]
+#     reproducible_test.sh exe|package|release SOURCE_DIR ROW... -- [CMAKE_ARGUMENTS...]
 #
-# exe compares the executables, deb the packages that `cpack -G DEB` makes in
+# exe compares the executables, package the packages that `cpack -G DEB` makes in
 # the build folders, and checks that their time is the commit's, or
 # SOURCE_DATE_EPOCH's where that is set. release compares every file that the
 # target release writes into build/release/, in two fresh clones of the
 # commit, the second built with another umask too, and requires among them
-# the files of every processor whose cross compiler is here. What is built
+# the files of every processor whose cross compiler is here: each ROW is a
+# processor's "triplet debian uname rpm link qemu", the build's own first. What is built
 # is HEAD as `git archive` (or, for release, `git fetch`) gives it:
 # uncommitted changes are not part of the check, and it says so. Exits 77
 # (skipped) outside a git checkout.
 set -euo pipefail
 mode=$1 src=$2
 shift 2
+rows=()
+while [ $# -gt 0 ] && [ "$1" != -- ]; do rows+=("$1"); shift; done
+shift
 case $mode in
-  exe|deb|release) ;;
-  *) echo "usage: reproducible.sh exe|deb|release SOURCE_DIR [CMAKE_ARGUMENTS...]"; exit 2 ;;
+  exe|package|release) ;;
+  *) echo "usage: reproducible_test.sh exe|package|release SOURCE_DIR ROW... -- [CMAKE_ARGUMENTS...]"; exit 2 ;;
 esac
 
 if ! command -v git >/dev/null || ! git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1; then
@@ -53,11 +57,11 @@ build() {  # source dir, build dir, env...
   local s=$1 b=$2
   shift 2
   local targets=(word)
-  [ "$mode" = deb ] && targets+=(man)
+  [ "$mode" = package ] && targets+=(man)
   [ "$mode" = release ] && targets=(all)
   if ! env "$@" cmake -S "$s" -B "$b" -DBUILD_TESTING=OFF "${cmake_args[@]}" >"$b.log" 2>&1 ||
      ! env "$@" cmake --build "$b" --target "${targets[@]}" -j2 >>"$b.log" 2>&1 ||
-     { [ "$mode" = deb ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; } ||
+     { [ "$mode" = package ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; } ||
      { [ "$mode" = release ] && ! env "$@" cmake --build "$b" --target release >>"$b.log" 2>&1; }; then
     cat "$b.log"
     echo "FAILED: the build in $b"
@@ -92,14 +96,14 @@ if [ "$mode" = release ]; then
   fi
   # Among them the package and the archive of this machine's processor, and
   # of every other one whose cross compiler and emulator are here.
-  native=$(dpkg --print-architecture)
-  while read -r t d u r l q; do
-    if [ "$d" = "$native" ] || { command -v "$t-g++" && command -v "qemu-$q"; } >/dev/null; then
+  for i in "${!rows[@]}"; do
+    read -r t d u r l q <<<"${rows[$i]}"
+    if [ "$i" = 0 ] || { command -v "$t-g++" && command -v "qemu-$q"; } >/dev/null; then
       for f in "word_*_$d.deb" "word-*-$u-linux.tar.gz"; do
         compgen -G "$a/$f" >/dev/null || { echo "FAILED: the release has no $f"; exit 1; }
       done
     fi
-  done < <(awk '!/^#/ && NF == 6' "$src/cmake/targets.txt")
+  done
   echo "passed: two builds of $commit in two clones are identical ($(ls "$a" | wc -l) release files)"
   exit 0
 fi
@@ -118,7 +122,7 @@ if ! cmp "$a" "$b"; then
 fi
 what="$(stat -c %s "$a") bytes"
 
-if [ "$mode" = deb ]; then
+if [ "$mode" = package ]; then
   # times DEB: the times of the files in the package, in UTC, each once.
   times() { dpkg-deb --fsys-tarfile "$1" | TZ=UTC tar -tv --full-time | awk '{ print $4, $5 }' | sort -u; }
   at() { date -u -d "@$1" '+%F %T'; }

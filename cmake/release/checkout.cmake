@@ -1,3 +1,4 @@
+# Included by the release's scripts and by cpack's:
 # checkout(GIT SRC COMMIT WHY): sets COMMIT to the commit that SRC holds
 # where SRC is the top of a git checkout, else to "" and WHY to one line that
 # says why not. Where git refuses the checkout for its owner, WHY says so and

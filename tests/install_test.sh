@@ -3,7 +3,7 @@
 # package that cpack makes, looked at without installing it: taken apart with
 # dpkg-deb, run, and judged by lintian.
 #
-#   package_test.sh install|nothing|foreign|make|deb|lintian cmake cpack srcdir builddir list version
+#   install_test.sh install|nothing|foreign|make|deb|lintian cmake cpack debian srcdir builddir list version shipped
 #
 # nothing installs from a build folder that is configured but not built:
 # nothing may be installed, and it must say what to build. foreign installs
@@ -14,9 +14,8 @@
 # it there. lintian exits 77 (skipped) where lintian is missing, and for the
 # package of a list other than the shipped one.
 set -u
-mode=$1 cmake=$2 cpack=$3 src=$4 build=$5 list=$6 version=$7
+mode=$1 cmake=$2 cpack=$3 arch=$4 src=$5 build=$6 list=$7 version=$8 shipped=$9
 . "$(dirname "$0")/check.sh"
-arch=$(dpkg --print-architecture)
 pkg=$build/test-package
 deb=$pkg/word_${version}_$arch.deb
 
@@ -108,7 +107,7 @@ deb)
     done
     about=$(dpkg-deb -f "$deb" Description)
     same "summary" "$(echo "$about" | head -n1)" "print one random English word"
-    if [ "$(realpath "$list")" = "$(realpath "$src/wordlist/words.txt")" ]; then
+    if [ "$shipped" = ON ]; then
         case $(echo "$about" | tr -s ' \n' '  ') in
             *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/copyright*) ;;
             *) fail "the description does not give the count of the list or tell where the words come from: $about" ;;
@@ -207,25 +206,11 @@ License: Unlicense"
     ;;
 lintian)
     [ -f "$deb" ] || { echo "no package to look at: $deb"; exit 1; }
-    if ! command -v lintian > /dev/null; then
-        echo "skipped: lintian is missing (apt-get install lintian)"
-        exit 77
-    fi
-    # The overrides are made for the shipped list: another may give no word
-    # that lintian takes for a misspelling, and leave that override unused.
-    if [ "$(realpath "$list")" != "$(realpath "$src/wordlist/words.txt")" ]; then
-        echo "skipped: lintian judges the package of the shipped list, and this one holds $list"
-        exit 77
-    fi
-    # Nothing, not even an overridden tag's override going unused, may show.
-    lintian --pedantic -I --allow-root "$deb" > "$tmp/out" 2>&1 || fail "lintian ended with $?"
-    if [ -s "$tmp/out" ]; then
-        fail "lintian --pedantic -I says:"
-        cat "$tmp/out"
-    fi
+    lintian_needed
+    lintian_silent "$deb"
     ;;
 *)
-    echo "usage: package_test.sh install|nothing|foreign|make|deb|lintian cmake cpack srcdir builddir list version"
+    echo "usage: install_test.sh install|nothing|foreign|make|deb|lintian cmake cpack debian srcdir builddir list version shipped"
     exit 2
     ;;
 esac

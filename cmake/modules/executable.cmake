@@ -1,0 +1,58 @@
+# Included at configure time: how the command, and the programs built as it
+# is, are compiled and linked.
+#
+#   link_block(TARGET BLOCKDIR)           links BLOCKDIR/block.bin into TARGET
+#   link_as_word(TARGET LIB BLOCKDIR [dynamic])
+#                                         links TARGET as the command is linked
+#   word_executable(NAME BLOCKDIR [dynamic])
+#                                         the command, from main.cpp
+
+# What ships, the command and its reader, is hardened: a stack protector
+# wherever a function has an array or takes a local's address, and glibc's
+# checked calls wherever a size is known (which needs optimization, so not in
+# Debug builds). WORD_HARDENING=OFF is for sanitizer builds.
+option(WORD_HARDENING "Build the command and its reader with stack protector and _FORTIFY_SOURCE" ON)
+set(hardening)
+if(WORD_HARDENING)
+  set(hardening -fstack-protector-strong
+    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=3>)
+endif()
+# The folders of the source and the build are mapped to fixed names wherever a
+# path would be written into an object (debug info, where there is any), so
+# that builds in other folders give the same bytes.
+set(unpathed -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+
+# Each target assembles a copy of wordlist/block.S.in of its own that names
+# its block.bin by its whole path, quoted for the assembler, so that any
+# folder name works; and since what a source depends on is a property of the
+# source, shared by every target in a directory.
+function(link_block target blockdir)
+  set(copy ${CMAKE_CURRENT_BINARY_DIR}/${target}-block.S)
+  string(REPLACE "\\" "\\\\" bin "${blockdir}/block.bin")
+  string(REPLACE "\"" "\\\"" bin "${bin}")
+  configure_file(${CMAKE_SOURCE_DIR}/wordlist/block.S.in ${copy} @ONLY)
+  target_sources(${target} PRIVATE ${copy})
+  set_source_files_properties(${copy} PROPERTIES OBJECT_DEPENDS ${blockdir}/block.bin)
+endfunction()
+
+# Its code hardened, one static executable (position independent where the
+# C library can start one, as this processor's link says), relocated in full
+# at start and then read-only (full RELRO), with a stack that cannot be
+# executed. With "dynamic" it is linked against the shared C library
+# instead, for tools that need to see its calls (valgrind's memcheck sees
+# malloc only there). The benchmark's programs that time what the command
+# does are linked by it too.
+function(link_as_word target lib blockdir)
+  target_link_libraries(${target} PRIVATE ${lib})
+  target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${warnings};${hardening}>" ${unpathed})
+  if(NOT "${ARGN}" STREQUAL dynamic)
+    target_link_options(${target} PRIVATE -${this_link})
+  endif()
+  target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
+  link_block(${target} ${blockdir})
+endfunction()
+
+function(word_executable name blockdir)
+  add_executable(${name} ${CMAKE_SOURCE_DIR}/main.cpp)
+  link_as_word(${name} liststream ${blockdir} ${ARGN})
+endfunction()

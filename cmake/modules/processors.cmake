@@ -1,0 +1,70 @@
+# Included at configure time, by the toolchain and by the release's scripts:
+# the one reader of the processors that word is built for, the presets of
+# CMakePresets.json, each named by its Debian architecture with its row in
+# vendor.word.
+#
+#   processors(VAR)              VAR: every processor's name, in the file's order
+#   processor(NAME PREFIX)       PREFIX_triplet, _debian, _uname, _rpm, _link
+#                                and _qemu: that processor's row; stops where
+#                                there is none
+#   processor_of(MACHINE VAR)    VAR: the processor whose triplet is MACHINE,
+#                                as a compiler's -dumpmachine gives it, with or
+#                                without a vendor (x86_64-pc-linux-gnu), else ""
+#
+# Run as a script (cmake -P), it writes each processor's triplet, one a line.
+set(processors_file ${CMAKE_CURRENT_LIST_DIR}/../../CMakePresets.json)
+
+function(processors var)
+  file(READ ${processors_file} json)
+  string(JSON n LENGTH "${json}" configurePresets)
+  set(names "")
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    string(JSON row ERROR_VARIABLE none GET "${json}" configurePresets ${i} vendor word)
+    if(NOT none)
+      string(JSON name GET "${json}" configurePresets ${i} name)
+      list(APPEND names ${name})
+    endif()
+  endforeach()
+  set(${var} ${names} PARENT_SCOPE)
+endfunction()
+
+function(processor name prefix)
+  file(READ ${processors_file} json)
+  string(JSON n LENGTH "${json}" configurePresets)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    string(JSON this GET "${json}" configurePresets ${i} name)
+    string(JSON row ERROR_VARIABLE none GET "${json}" configurePresets ${i} vendor word)
+    if(this STREQUAL name AND NOT none)
+      foreach(column triplet uname rpm link qemu)
+        string(JSON value GET "${row}" ${column})
+        set(${prefix}_${column} ${value} PARENT_SCOPE)
+      endforeach()
+      set(${prefix}_debian ${name} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  message(FATAL_ERROR "CMakePresets.json has no processor ${name}")
+endfunction()
+
+function(processor_of machine var)
+  string(REGEX REPLACE "^([^-]+)-[^-]+-(linux-.*)$" "\\1-\\2" unvendored "${machine}")
+  processors(names)
+  foreach(name IN LISTS names)
+    processor(${name} row)
+    if(row_triplet STREQUAL machine OR row_triplet STREQUAL unvendored)
+      set(${var} ${name} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  set(${var} "" PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  processors(names)
+  foreach(name IN LISTS names)
+    processor(${name} row)
+    message(NOTICE ${row_triplet})
+  endforeach()
+endif()

@@ -1,0 +1,45 @@
+# Included at configure time: the release files.
+#
+#   cmake --build BUILD --target release-files   this processor's Debian
+#       package, binary archive and RPM, in BUILD/release-files/
+#       (cmake/release/files.cmake makes them)
+#   cmake --build BUILD --target release          every processor's, with the
+#       source archive, its SPDX document and SHA256SUMS, in BUILD/release/
+#       (cmake/release/release.cmake, the driver)
+#
+# The tools are found here; where rpmbuild, git or reuse is missing, what
+# needs it is left out with one line, and so is a processor whose cross
+# compiler or emulator is missing. Both scripts take release_values, this
+# tree's values, as the tests of the release do.
+
+find_program(TAR tar)
+find_program(RPMBUILD rpmbuild)
+find_program(REUSE reuse)
+
+# The options of this build, which the driver builds the other processors'
+# trees with, and the Cross tests theirs.
+set(tree_options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DWORDLIST=${WORDLIST}
+    -DWORD_HARDENING=${WORD_HARDENING} -DWORD_WERROR=${WORD_WERROR})
+
+# The options go to the driver as one list: its semicolons stand as
+# $<SEMICOLON> here, so that they stay one argument in a list of arguments.
+string(REPLACE ";" "$<SEMICOLON>" options "${tree_options}")
+set(release_values
+  -Dsrc=${CMAKE_SOURCE_DIR} -Dbuild=${CMAKE_BINARY_DIR} -Dversion=${PROJECT_VERSION}
+  -Dprocessor=${this_debian} -Dcrossing=${CMAKE_CROSSCOMPILING}
+  -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Dspec=${CMAKE_BINARY_DIR}/word.spec
+  -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dgit=${GIT}
+  -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Doptions=${options})
+
+add_custom_target(release-files
+  COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release-files
+          -P ${CMAKE_SOURCE_DIR}/cmake/release/files.cmake
+  COMMENT "Making the files of ${this_debian} in ${CMAKE_BINARY_DIR}/release-files"
+  VERBATIM)
+add_custom_target(release
+  COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release
+          -P ${CMAKE_SOURCE_DIR}/cmake/release/release.cmake
+  COMMENT "Making the release files in ${CMAKE_BINARY_DIR}/release"
+  VERBATIM)
+add_dependencies(release-files word man)
+add_dependencies(release word man)

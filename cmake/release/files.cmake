@@ -1,0 +1,135 @@
+# Run by the target release-files with cmake -P, and included by the driver
+# (release.cmake) for its own tree: one processor's three release files,
+#
+#   word_VERSION_DEBIAN.deb           the Debian package, as cpack -G DEB makes it
+#   word-VERSION-UNAME-linux.tar.gz   the stripped command, its page, the README
+#                                     and the licences, for any Linux on UNAME
+#   word-VERSION-1.RPM.rpm            the RPM, from the spec file word.spec
+#
+# DEBIAN, UNAME and RPM being its processor's row of CMakePresets.json, from
+# the values of the tree it is run for (release_values in
+# cmake/modules/release.cmake) and -Dout=DIR, where they go all at once:
+#
+#   cmake RELEASE_VALUES... -Dout=DIR [-Dwithout=rpmbuild] -P files.cmake
+#
+# Without rpmbuild there is no RPM, in one line. Every time in the files is
+# the package time (cmake/cpack/package-time.cmake), and every file's mode
+# and owner is set here, so that two builds of one commit give the same bytes
+# in any folder, at any time, in any time zone, with any umask.
+
+cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/processors.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/figures.cmake)
+foreach(tool IN LISTS without)
+  set(${tool} "")
+endforeach()
+
+# package_time(): SOURCE_DATE_EPOCH, which cpack, rpmbuild and tar all
+# take, set to the package time where it is not set already.
+macro(package_time)
+  set(CPACK_WORD_SOURCE_DIR ${src})
+  set(CPACK_WORD_GIT ${git})
+  include(${CMAKE_CURRENT_LIST_DIR}/../cpack/package-time.cmake)
+endmacro()
+
+# processor_files(WORK MADE): the three files, made in the folder WORK and
+# copied into the folder MADE.
+function(processor_files w made)
+  processor(${processor} row)
+  set(time $ENV{SOURCE_DATE_EPOCH})
+  message(STATUS "Making the files of ${processor}")
+
+  # The Debian package, from the build's own CPack config. cpack gives the
+  # package's parts the modes of the files it writes, so its umask is fixed.
+  run(cpack sh -c "umask 022 && exec \"$0\" \"$@\"" ${cpack} -G DEB -B ${w}/deb
+      --config ${build}/CPackConfig.cmake)
+  file(GLOB deb ${w}/deb/*.deb)
+  list(LENGTH deb n)
+  if(NOT n EQUAL 1)
+    stop("cpack made ${n} packages, not one: ${deb}")
+  endif()
+  get_filename_component(name ${deb} NAME)
+  if(NOT name STREQUAL "word_${version}_${row_debian}.deb")
+    stop("cpack made ${name}, not word_${version}_${row_debian}.deb")
+  endif()
+  file(COPY_FILE ${deb} ${made}/${name})
+
+  # The command stripped as in the Debian package: no symbols, no .comment.
+  file(COPY_FILE ${exe} ${w}/word)
+  run(objcopy ${objcopy} --strip-all --remove-section=.comment ${w}/word)
+
+  # The binary archive: one folder, its entries sorted, root's with no names,
+  # all of the package time, gzipped without a name or time.
+  set(bin word-${version}-${row_uname}-linux)
+  set(stage ${w}/bin/${bin})
+  file(MAKE_DIRECTORY ${stage}/LICENSES)
+  file(COPY_FILE ${w}/word ${stage}/word)
+  file(COPY_FILE ${page} ${stage}/word.1)
+  foreach(licence MIT Unlicense)
+    file(COPY_FILE ${src}/LICENSES/${licence}.txt ${stage}/LICENSES/${licence}.txt)
+  endforeach()
+  # The README, its relative links to what the archive does not hold made
+  # plain text: they lead into the source tree, which is not there.
+  file(READ ${src}/README.md readme)
+  string(REGEX MATCHALL "\\[[^]]*\\]\\([^)]*\\)" links "${readme}")
+  list(REMOVE_DUPLICATES links)
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\[([^]]*)\\]\\(([^)#]*)(#[^)]*)?\\)$" "\\1;\\2" parts "${link}")
+    list(GET parts 0 text)
+    list(GET parts 1 target)
+    if(NOT target STREQUAL "" AND NOT target MATCHES "^[a-z]+:" AND NOT EXISTS ${stage}/${target})
+      string(REPLACE "${link}" "${text}" readme "${readme}")
+    endif()
+  endforeach()
+  file(WRITE ${stage}/README.md "${readme}")
+  set(r OWNER_READ GROUP_READ WORLD_READ)
+  set(rx ${r} OWNER_WRITE OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+  file(CHMOD ${stage} ${stage}/LICENSES ${stage}/word PERMISSIONS ${rx})
+  file(CHMOD ${stage}/word.1 ${stage}/README.md ${stage}/LICENSES/MIT.txt ${stage}/LICENSES/Unlicense.txt
+       PERMISSIONS ${r} OWNER_WRITE)
+  run(tar ${tar} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
+      --mtime=@${time} --directory=${w}/bin ${bin}
+      COMMAND ${gzip} -9n OUTPUT_FILE ${made}/${bin}.tar.gz)
+
+  # The RPM, built in a private top folder with a home of its own, so that no
+  # macros of the user's and no system database take part. Its build time
+  # and every file's time are the package time, its host a fixed name.
+  set(name word-${version}-1.${row_rpm}.rpm)
+  if(NOT rpmbuild)
+    message(STATUS "Not made: ${name}, rpmbuild is missing (apt-get install rpm)")
+    return()
+  endif()
+  set(rpm ${w}/rpm)
+  file(MAKE_DIRECTORY ${rpm})
+  # The count in the description, from the list as built.
+  words_built(words ${figures})
+  run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${rpm}
+      ${rpmbuild} -bb --quiet --target ${row_rpm} ${spec}
+      --define "_topdir ${rpm}/top" --define "_dbpath ${rpm}/db" --define "_rpmdir ${rpm}/out"
+      --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm"
+      --define "_buildhost reproducible"
+      --define "use_source_date_epoch_as_buildtime 1"
+      --define "clamp_mtime_to_source_date_epoch 1"
+      --define "_binary_payload w6.xzdio"
+      --define "word_exe ${w}/word" --define "word_page ${page}.gz" --define "word_src ${src}"
+      --define "word_words ${words}")
+  file(COPY_FILE ${rpm}/out/${name} ${made}/${name})
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  if(NOT tar)
+    message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
+  endif()
+  set(work ${out}-work)
+  file(REMOVE_RECURSE ${out} ${work})
+  file(MAKE_DIRECTORY ${work}/out)
+  set(cleanup ${work})
+  package_time()
+  processor_files(${work} ${work}/out)
+  file(RENAME ${work}/out ${out})
+  file(REMOVE_RECURSE ${work})
+  file(GLOB names RELATIVE ${out} ${out}/*)
+  string(REPLACE ";" ", " names "${names}")
+  message(STATUS "The files of ${processor} in ${out}: ${names}")
+endif()

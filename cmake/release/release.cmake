@@ -1,0 +1,155 @@
+# Run by the target release with cmake -P: the driver, which makes every
+# release file in one folder, out:
+#
+#   word_VERSION_DEBIAN.deb, word-VERSION-UNAME-linux.tar.gz and
+#   word-VERSION-1.RPM.rpm   of each processor of CMakePresets.json
+#                            (files.cmake makes them)
+#   word-VERSION.tar.gz      the source of the commit, by git archive
+#   word-VERSION.spdx        what reuse says of the source's files
+#   SHA256SUMS               the sha256 of each, for sha256sum -c
+#
+# The files of this tree's own processor it makes itself; each other's it
+# has the tree of that processor's preset make, cross-release/NAME of this
+# build, which it configures, with the options of this one, and builds
+# (a cross build makes only its own files):
+#
+#   cmake RELEASE_VALUES... -Dout=DIR [-Dwithout=git;rpmbuild;reuse;NAME...] -P release.cmake
+#
+# with the values of cmake/modules/release.cmake; without names tools to take
+# as missing, and processors whose cross compiler to take as missing.
+# Without rpmbuild there is no RPM, without git (or outside a checkout) no
+# source archive, without reuse no SPDX document, and without a processor's
+# cross compiler or emulator none of its three files; each is one line, and
+# the rest is made all the same. A step that fails stops the release, naming
+# the step, and leaves neither out nor the work folder behind: the files are
+# made in the work folder and moved to out only when all are made.
+
+cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/files.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/source.cmake)
+
+if(NOT tar)
+  message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
+endif()
+
+set(work ${out}-work)
+set(made ${work}/out)
+file(REMOVE_RECURSE ${out} ${work})
+file(MAKE_DIRECTORY ${made})
+set(cleanup ${work})
+package_time()
+set(time $ENV{SOURCE_DATE_EPOCH})
+
+# The commit to take the source from, where src is a checkout's top.
+checkout("${git}" ${src} commit why)
+if(why MATCHES "^git refuses")
+  stop("No release: ${why}")
+endif()
+
+# This tree's processor first, then each other one, its tree built with as
+# many jobs as there are cores.
+processor_files(${work}/${processor} ${made})
+set(others "")
+if(NOT crossing)
+  processors(others)
+  list(REMOVE_ITEM others ${processor})
+endif()
+cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+foreach(p IN LISTS others)
+  processor(${p} row)
+  set(files "word_${version}_${row_debian}.deb, word-${version}-${row_uname}-linux.tar.gz, word-${version}-1.${row_rpm}.rpm")
+  string(REPLACE "_" "-" package g++-${row_triplet})
+  unset(cxx)
+  unset(qemu)
+  find_program(cxx ${row_triplet}-g++ NO_CACHE)
+  find_program(qemu qemu-${row_qemu} NO_CACHE)
+  if(NOT cxx OR p IN_LIST without)
+    message(STATUS "Not made: ${files}, ${row_triplet}-g++ is missing (apt-get install ${package})")
+  elseif(NOT qemu)
+    message(STATUS "Not made: ${files}, qemu-${row_qemu} is missing (apt-get install qemu-user)")
+  else()
+    set(tree ${build}/cross-release/${p})
+    message(STATUS "Building word for ${p} in ${tree}")
+    run("configuring ${tree}" ${CMAKE_COMMAND} --preset ${p} -S ${src} -B ${tree} ${options} -DBUILD_TESTING=OFF)
+    # Its own lines of what it left out are this release's too.
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree} --parallel ${jobs} --target release-files
+                    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      stop("the build for ${p} failed (exit status ${rc}):\n${log}")
+    endif()
+    string(REGEX MATCHALL "-- Not made: [^\n]*" lines "${log}")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^-- " "" line "${line}")
+      message(STATUS "${line}")
+    endforeach()
+    file(GLOB files RELATIVE ${tree}/release-files ${tree}/release-files/*)
+    foreach(f IN LISTS files)
+      file(COPY_FILE ${tree}/release-files/${f} ${made}/${f})
+    endforeach()
+  endif()
+endforeach()
+
+# The source of the commit (source.cmake).
+set(tree "")
+if(NOT commit)
+  message(STATUS "Not made: word-${version}.tar.gz, ${why}")
+else()
+  execute_process(COMMAND ${git} -C ${src} status --porcelain --untracked-files=no
+                  OUTPUT_VARIABLE dirty OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(dirty)
+    message(STATUS "Note: word-${version}.tar.gz holds commit ${commit}, without the uncommitted changes")
+  endif()
+  source_archive(${git} ${src} ${commit} ${version} ${made}/word-${version}.tar.gz)
+  file(MAKE_DIRECTORY ${work}/spdx)
+  run(tar ${tar} -xzf ${made}/word-${version}.tar.gz -C ${work}/spdx)
+  set(tree ${work}/spdx/word-${version})
+endif()
+
+# The SPDX document of the source: of the source archive's files, or where
+# there is none, of the source tree's, less the .git and build folders.
+# reuse writes the time it runs and a random namespace; the time becomes the
+# package time and the namespace's UUID one named by the document's sha256.
+if(NOT reuse)
+  message(STATUS "Not made: word-${version}.spdx, reuse is missing (apt-get install reuse)")
+else()
+  if(NOT tree)
+    set(tree ${work}/spdx/word-${version})
+    file(MAKE_DIRECTORY ${tree})
+    file(GLOB entries LIST_DIRECTORIES true RELATIVE ${src} ${src}/* ${src}/.*)
+    foreach(entry IN LISTS entries)
+      string(FIND "${build}/" "${src}/${entry}/" at)
+      if(NOT entry MATCHES "^(\\.git|build.*)$" AND NOT at EQUAL 0)
+        file(COPY ${src}/${entry} DESTINATION ${tree})
+      endif()
+    endforeach()
+  endif()
+  run(reuse ${reuse} --root ${tree} spdx --output ${work}/reuse.spdx)
+  file(READ ${work}/reuse.spdx doc)
+  string(TIMESTAMP created "%Y-%m-%dT%H:%M:%SZ" UTC)
+  string(REGEX REPLACE "\nCreated: [^\n]*\n" "\nCreated: ${created}\n" doc "${doc}")
+  set(uuid "[0-9a-f]+-[0-9a-f]+-[0-9a-f]+-[0-9a-f]+-[0-9a-f]+")
+  string(REGEX REPLACE "\n(DocumentNamespace: [^\n]*-)${uuid}\n" "\n\\1@uuid@\n" doc "${doc}")
+  if(NOT doc MATCHES "\nCreated: ${created}\n" OR NOT doc MATCHES "\nDocumentNamespace: [^\n]*@uuid@\n")
+    stop("reuse spdx wrote no Created and DocumentNamespace lines of the form known")
+  endif()
+  string(SHA256 hash "${doc}")
+  string(UUID uuid NAMESPACE 6ba7b811-9dad-11d1-80b4-00c04fd430c8 NAME ${hash} TYPE SHA1)
+  string(REPLACE "@uuid@" "${uuid}" doc "${doc}")
+  file(WRITE ${made}/word-${version}.spdx "${doc}")
+endif()
+
+# The checksums, in sha256sum's format, by name; then all the files at once
+# into out.
+file(GLOB names RELATIVE ${made} ${made}/*)
+list(SORT names)
+set(sums "")
+foreach(name IN LISTS names)
+  file(SHA256 ${made}/${name} hash)
+  string(APPEND sums "${hash}  ${name}\n")
+endforeach()
+file(WRITE ${made}/SHA256SUMS "${sums}")
+file(RENAME ${made} ${out})
+file(REMOVE_RECURSE ${work})
+string(REPLACE ";" ", " names "${names}")
+message(STATUS "Release files in ${out}: ${names}, SHA256SUMS")
