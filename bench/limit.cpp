@@ -15,7 +15,6 @@
 // Only the messages' lengths and the value's count are read, to know the
 // region's size; every other byte is copied and never looked at.
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -23,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "clock.h"
 #include "limit.h"
 #include "liststream/prim.h"
 #include "liststream/read.h"
@@ -31,13 +31,6 @@
 #include "wordlist/block.h"
 
 namespace {
-
-int64_t now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
 
 int fail(const char* what)
 {
@@ -79,11 +72,11 @@ int main(int argc, char** argv)
     int64_t t[4] = {};
     bool timed = argc == 2 && std::strcmp(argv[1], "times") == 0;
     if (timed)
-        t[0] = now();
+        t[0] = bench::now();
     auto b = wordlist::b();
     liststream::warm(b);
     if (timed)
-        t[1] = now();
+        t[1] = bench::now();
 
     uint64_t count;
     size_t left;
@@ -101,12 +94,12 @@ int main(int argc, char** argv)
     }
     bench::fill(r.data(), b, count);
     if (timed)
-        t[2] = now();
+        t[2] = bench::now();
 
     if (write(STDOUT_FILENO, "quibble\n", 8) != 8)
         return 2;
     if (timed) {
-        t[3] = now();
+        t[3] = bench::now();
         dprintf(3, "%" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", t[0], t[1], t[2], t[3]);
     }
     return 0;
