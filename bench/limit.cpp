@@ -28,6 +28,7 @@
 #include "liststream/read.h"
 #include "liststream/region.h"
 #include "liststream/room.h"
+#include "value.h"
 #include "wordlist/block.h"
 
 namespace {
@@ -36,32 +37,6 @@ int fail(const char* what)
 {
     std::fprintf(stderr, "limit: %s\n", what);
     return 2;
-}
-
-// The value's count and the bytes after it: the first message whose type
-// number is above 0, the others skipped by their lengths.
-bool value(liststream::cursor c, uint64_t& count, size_t& left)
-{
-    while (c.p != c.e) {
-        auto len = liststream::get_unsigned(c);
-        if (!len || *len > c.left())
-            return false;
-        liststream::cursor body{c.p, c.p + *len};
-        c.p = body.e;
-        auto t = liststream::get_signed(body);
-        if (!t)
-            return false;
-        if (*t > 0) {
-            if (body.p == body.e || *body.p++ != 0)
-                return false;
-            auto n = liststream::get_unsigned(body);
-            if (!n)
-                return false;
-            count = *n, left = body.left();
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -78,11 +53,11 @@ int main(int argc, char** argv)
     if (timed)
         t[1] = bench::now();
 
-    uint64_t count;
-    size_t left;
-    if (!value(liststream::over(b), count, left) || count > left)
+    auto v = bench::value_count(liststream::over(b));
+    if (!v || v->count > v->entries.left())
         return fail("the built-in block holds no value");
-    size_t size = liststream::region(count, left);
+    uint64_t count = v->count;
+    size_t size = liststream::region(count, v->entries.left());
     if (bench::letters_at(count) + b.size() > size)
         return fail("the block does not fit the region");
     liststream::room r;
