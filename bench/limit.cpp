@@ -15,7 +15,6 @@
 // Only the messages' lengths and the value's count are read, to know the
 // region's size; every other byte is copied and never looked at.
 
-#include <time.h>
 #include <unistd.h>
 
 #include <cinttypes>
@@ -23,52 +22,21 @@
 #include <cstdio>
 #include <cstring>
 
+#include "clock.h"
 #include "limit.h"
 #include "liststream/prim.h"
 #include "liststream/read.h"
 #include "liststream/region.h"
 #include "liststream/room.h"
+#include "value.h"
 #include "wordlist/block.h"
 
 namespace {
-
-int64_t now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
 
 int fail(const char* what)
 {
     std::fprintf(stderr, "limit: %s\n", what);
     return 2;
-}
-
-// The value's count and the bytes after it: the first message whose type
-// number is above 0, the others skipped by their lengths.
-bool value(liststream::cursor c, uint64_t& count, size_t& left)
-{
-    while (c.p != c.e) {
-        auto len = liststream::get_unsigned(c);
-        if (!len || *len > c.left())
-            return false;
-        liststream::cursor body{c.p, c.p + *len};
-        c.p = body.e;
-        auto t = liststream::get_signed(body);
-        if (!t)
-            return false;
-        if (*t > 0) {
-            if (body.p == body.e || *body.p++ != 0)
-                return false;
-            auto n = liststream::get_unsigned(body);
-            if (!n)
-                return false;
-            count = *n, left = body.left();
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -79,17 +47,17 @@ int main(int argc, char** argv)
     int64_t t[4] = {};
     bool timed = argc == 2 && std::strcmp(argv[1], "times") == 0;
     if (timed)
-        t[0] = now();
+        t[0] = bench::now();
     auto b = wordlist::b();
     liststream::warm(b);
     if (timed)
-        t[1] = now();
+        t[1] = bench::now();
 
-    uint64_t count;
-    size_t left;
-    if (!value(liststream::over(b), count, left) || count > left)
+    auto v = bench::value_count(liststream::over(b));
+    if (!v || v->count > v->entries.left())
         return fail("the built-in block holds no value");
-    size_t size = liststream::region(count, left);
+    uint64_t count = v->count;
+    size_t size = liststream::region(count, v->entries.left());
     if (bench::letters_at(count) + b.size() > size)
         return fail("the block does not fit the region");
     liststream::room r;
@@ -101,12 +69,12 @@ int main(int argc, char** argv)
     }
     bench::fill(r.data(), b, count);
     if (timed)
-        t[2] = now();
+        t[2] = bench::now();
 
     if (write(STDOUT_FILENO, "quibble\n", 8) != 8)
         return 2;
     if (timed) {
-        t[3] = now();
+        t[3] = bench::now();
         dprintf(3, "%" PRId64 " %" PRId64 " %" PRId64 " %" PRId64 "\n", t[0], t[1], t[2], t[3]);
     }
     return 0;

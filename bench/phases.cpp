@@ -14,7 +14,6 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,18 +24,12 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "median.h"
 
 extern char** environ;
 
 namespace {
-
-int64_t now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
 
 [[noreturn]] void die(const std::string& why)
 {
@@ -63,13 +56,13 @@ std::vector<int64_t> run(std::vector<std::string> args, std::string* out = nullp
     else
         posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_adddup2(&fa, p[1], 3);
-    std::vector<int64_t> t{now()};
+    std::vector<int64_t> t{bench::now()};
     pid_t pid;
     if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0)
         die("cannot start " + args[0]);
     int st;
     waitpid(pid, &st, 0);
-    int64_t end = now();
+    int64_t end = bench::now();
     posix_spawn_file_actions_destroy(&fa);
     close(p[1]);
     std::string text;

@@ -16,10 +16,10 @@
 #include <emmintrin.h>
 #endif
 
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 
+#include "clock.h"
 #include "limit.h"
 #include "liststream/read.h"
 #include "wordlist/block.h"
@@ -45,9 +45,8 @@ void read_block(benchmark::State& st)
 
 // cold needs the block put out of the caches, which only x86-64 does here.
 #ifdef __SSE2__
-using steady = std::chrono::steady_clock;
-
-double since(steady::time_point t0) { return std::chrono::duration<double>(steady::now() - t0).count(); }
+// Seconds since t0, a time of bench::now().
+double since(int64_t t0) { return static_cast<double>(bench::now() - t0) * 1e-9; }
 
 // Puts every line of b out of every level of the caches.
 void flush(std::string_view b)
@@ -62,7 +61,7 @@ void flush(std::string_view b)
 double read_cold(std::string_view b)
 {
     flush(b);
-    auto t0 = steady::now();
+    int64_t t0 = bench::now();
     auto l = liststream::read(b);
     double s = since(t0);
     if (!l || l->size() == 0)
@@ -78,7 +77,7 @@ double copy_cold(std::string_view b)
     constexpr size_t huge = size_t{2} << 20;
     size_t len = (b.size() + huge - 1) / huge * huge;
     flush(b);
-    auto t0 = steady::now();
+    int64_t t0 = bench::now();
     void* m = mmap(nullptr, len + huge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (m == MAP_FAILED)
         return -1;
@@ -104,7 +103,7 @@ double copy_cold(std::string_view b)
 double limit_cold(std::string_view b, size_t size, uint64_t count)
 {
     flush(b);
-    auto t0 = steady::now();
+    int64_t t0 = bench::now();
     liststream::warm(b);
     liststream::room r;
     if (!r.take(size))

@@ -18,7 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "clock.h"
 #include "median.h"
 
 extern char** environ;
@@ -41,7 +42,7 @@ double once(const std::vector<std::string>& cmd)
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-    auto t0 = std::chrono::steady_clock::now();
+    int64_t t0 = bench::now();
     pid_t pid;
     if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) {
         std::fprintf(stderr, "runs: cannot start %s\n", argv[0]);
@@ -49,13 +50,13 @@ double once(const std::vector<std::string>& cmd)
     }
     int st;
     waitpid(pid, &st, 0);
-    auto t1 = std::chrono::steady_clock::now();
+    int64_t t1 = bench::now();
     posix_spawn_file_actions_destroy(&fa);
     if (!WIFEXITED(st) || WEXITSTATUS(st) != 0) {
         std::fprintf(stderr, "runs: %s failed\n", argv[0]);
         std::exit(1);
     }
-    return std::chrono::duration<double, std::milli>(t1 - t0).count();
+    return static_cast<double>(t1 - t0) / 1e6;
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include <sys/random.h>
 #include <sys/uio.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,17 +20,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "clock.h"
 #include "liststream/read.h"
 #include "wordlist/block.h"
 
 namespace {
-
-int64_t now()
-{
-    timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return int64_t{t.tv_sec} * 1'000'000'000 + t.tv_nsec;
-}
 
 int report(const int64_t* t, int n)
 {
@@ -54,7 +47,7 @@ int fail(const char* what)
 int main(int argc, char** argv)
 {
     int64_t t[4];
-    t[0] = now();
+    t[0] = bench::now();
     std::signal(SIGPIPE, SIG_DFL);
     sigset_t sig;
     sigemptyset(&sig);
@@ -63,25 +56,25 @@ int main(int argc, char** argv)
 
     auto b = wordlist::b();
     liststream::warm(b);  // read does this first; here it is timed apart
-    t[1] = now();
+    t[1] = bench::now();
 
     if (argc == 3 && std::strcmp(argv[1], "take") == 0) {
         liststream::warm(b);  // what read's own call costs once the block is in
-        t[2] = now();
+        t[2] = bench::now();
         liststream::room r;
         auto n = static_cast<size_t>(std::strtoull(argv[2], nullptr, 10));
         if (!r.take(n))
             return fail("no memory");
         for (size_t i = 0; i < n; i += 4096)
             r.data()[i] = 1;
-        t[3] = now();
+        t[3] = bench::now();
         return report(t, 4);
     }
 
     auto list = liststream::read(b);
     if (!list || list->size() == 0)
         return fail("the built-in list cannot be read");
-    t[2] = now();
+    t[2] = bench::now();
 
     if (argc == 2 && std::strcmp(argv[1], "size") == 0) {
         std::printf("%zu\n", list->mem.size());
@@ -100,6 +93,6 @@ int main(int argc, char** argv)
     iovec v[2] = {{const_cast<char*>(w.data()), w.size()}, {const_cast<char*>("\n"), 1}};
     if (writev(STDOUT_FILENO, v, 2) != static_cast<ssize_t>(w.size() + 1))
         return fail("cannot write the word");
-    t[3] = now();
+    t[3] = bench::now();
     return report(t, 4);
 }

@@ -36,12 +36,16 @@
 #include <string_view>
 #include <vector>
 
+#include "bench/value.h"
 #include "liststream/entries.h"
 #include "liststream/prim.h"
 #include "liststream/read.h"
 #include "liststream/write.h"
+#include "tests/entries_of.h"
 
 using namespace liststream;
+using bench::value_body;
+using bench::value_count;
 
 namespace {
 
@@ -56,34 +60,6 @@ double cpu_seconds()
     timespec t;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// The body of the message that the reader must take as the value: the first
-// one with a positive type number, found by message lengths and type numbers
-// alone, without reading any definition.
-std::optional<cursor> value_body(cursor c)
-{
-    while (c.p != c.e) {
-        auto len = get_unsigned(c);
-        if (!len || *len > c.left())
-            return std::nullopt;
-        cursor body{c.p, c.p + *len};
-        c.p = body.e;
-        auto t = get_signed(body);
-        if (!t)
-            return std::nullopt;
-        if (*t > 0)
-            return body;
-    }
-    return std::nullopt;
-}
-
-std::vector<std::string_view> all(const list& l)
-{
-    std::vector<std::string_view> v;
-    for (size_t i = 0; i < l.size(); ++i)
-        v.push_back(l[i]);
-    return v;
 }
 
 }  // namespace
@@ -109,19 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // Whatever the value's bytes, its entries read a block at a time as they
     // read one by one: the same list, or the same refusal at the same byte.
-    if (auto body = value_body(over(in)); body && body->p != body->e && *body->p == 0) {
-        cursor c = *body;
-        ++c.p;
-        if (auto count = get_unsigned(c)) {
-            cursor fast = c, plain = c;
-            list lf, lp;
-            const char* wf = liststream::entries(fast, *count, lf);
-            const char* wp = entries_one_by_one(plain, *count, lp);
-            if ((wf == nullptr) != (wp == nullptr) || (wf && std::string_view(wf) != wp) || fast.p != plain.p)
-                broken("entries read a block at a time and one by one differ in how they end", size);
-            if (!wf && all(lf) != all(lp))
-                broken("entries read a block at a time and one by one differ", size);
-        }
+    if (auto v = value_count(over(in))) {
+        cursor fast = v->entries, plain = v->entries;
+        list lf, lp;
+        const char* wf = liststream::entries(fast, v->count, lf);
+        const char* wp = entries_one_by_one(plain, v->count, lp);
+        if ((wf == nullptr) != (wp == nullptr) || (wf && std::string_view(wf) != wp) || fast.p != plain.p)
+            broken("entries read a block at a time and one by one differ in how they end", size);
+        if (!wf && entries_of<std::string_view>(lf) != entries_of<std::string_view>(lp))
+            broken("entries read a block at a time and one by one differ", size);
     }
 
     if (!l) {
@@ -173,14 +145,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // What the writer makes of it reads back to the same list, and writes again
     // to the same bytes.
-    auto e = all(*l);
+    auto e = entries_of<std::string_view>(*l);
     std::string again = write(e);
     auto back = read(again);
     if (!back)
         broken("the writer's stream of an accepted list is refused", size);
-    if (all(*back) != e)
+    if (entries_of<std::string_view>(*back) != e)
         broken("the writer's stream of an accepted list reads back to another list", size);
-    if (write(all(*back)) != again)
+    if (write(entries_of<std::string_view>(*back)) != again)
         broken("the writer's stream does not write again to the same bytes", size);
     return 0;
 }

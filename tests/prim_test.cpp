@@ -29,7 +29,7 @@ const unsigned_case unsigned_cases[] = {
     {UINT64_MAX, "F8 FF FF FF FF FF FF FF FF"},
 };
 
-TEST(Unsigned, WritesShortestFormAndReadsItBack)
+TEST(Prim, UnsignedWritesShortestFormAndReadsItBack)
 {
     for (auto [v, bytes] : unsigned_cases) {
         std::string out;
@@ -41,7 +41,7 @@ TEST(Unsigned, WritesShortestFormAndReadsItBack)
     }
 }
 
-TEST(Unsigned, ReadsLongerFormsThanTheShortest)
+TEST(Prim, UnsignedReadsLongerFormsThanTheShortest)
 {
     for (auto bytes : {"FF 05", "FE 00 05", "F8 00 00 00 00 00 00 00 05"}) {
         std::string s = x(bytes);
@@ -51,7 +51,7 @@ TEST(Unsigned, ReadsLongerFormsThanTheShortest)
     }
 }
 
-TEST(Unsigned, RefusesWithoutMoving)
+TEST(Prim, UnsignedRefusesWithoutMoving)
 {
     struct {
         const char* bytes;
@@ -75,7 +75,7 @@ TEST(Unsigned, RefusesWithoutMoving)
     }
 }
 
-TEST(Signed, FoldsTheSignIntoBitZero)
+TEST(Prim, SignedFoldsTheSignIntoBitZero)
 {
     struct {
         int64_t v;
@@ -101,7 +101,7 @@ TEST(Signed, FoldsTheSignIntoBitZero)
     }
 }
 
-TEST(Text, IsItsLengthThenItsBytes)
+TEST(Prim, TextIsItsLengthThenItsBytes)
 {
     std::string long_text(200, 'q');
     struct {
@@ -121,7 +121,7 @@ TEST(Text, IsItsLengthThenItsBytes)
     }
 }
 
-TEST(Text, RefusesACutWithoutMoving)
+TEST(Prim, TextRefusesACutWithoutMoving)
 {
     for (auto bytes : {"05 'aahe'", "FF C8 'qq'", "FF", "80 'a'"}) {
         std::string s = x(bytes);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "entries_of.h"
 #include "hex.h"
 #include "liststream/prim.h"
 #include "liststream/write.h"
@@ -17,14 +18,6 @@
 using namespace liststream;
 
 namespace {
-
-std::vector<std::string> entries(const list& l)
-{
-    std::vector<std::string> v;
-    for (size_t i = 0; i < l.size(); ++i)
-        v.emplace_back(l[i]);
-    return v;
-}
 
 // A value message of type 64 around the given value bytes.
 std::string value(const std::string& v)
@@ -39,7 +32,7 @@ TEST(Read, ASmallStream)
     std::string s = def64 + x("13 FF 80 00 03 05 'aahed' 07 'quibble' 00");
     auto l = read(s);
     ASSERT_TRUE(l) << l.error().what;
-    EXPECT_EQ(entries(*l), (std::vector<std::string>{"aahed", "quibble", ""}));
+    EXPECT_EQ(entries_of(*l), (std::vector<std::string>{"aahed", "quibble", ""}));
 }
 
 TEST(Read, WhatTheWriterWritesReadsBack)
@@ -56,7 +49,7 @@ TEST(Read, WhatTheWriterWritesReadsBack)
         std::string s = write(words);
         auto l = read(s);
         ASSERT_TRUE(l) << l.error().what;
-        EXPECT_EQ(entries(*l), std::vector<std::string>(words.begin(), words.end()));
+        EXPECT_EQ(entries_of(*l), std::vector<std::string>(words.begin(), words.end()));
     }
 }
 
@@ -85,7 +78,7 @@ TEST(Read, TakesWhatTheFormatLeavesOpen)
     for (auto& c : cases) {
         auto l = read(c.bytes);
         ASSERT_TRUE(l) << c.name << ": " << l.error().what;
-        EXPECT_EQ(entries(*l), c.want) << c.name;
+        EXPECT_EQ(entries_of(*l), c.want) << c.name;
     }
 }
 

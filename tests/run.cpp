@@ -11,7 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-#include <string_view>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -68,14 +69,9 @@ outcome run(const std::string& path, const how& h)
         must(write(in[1], fill.data(), fill.size()) == 4096, "write");
     }
 
-    // Under emulation the emulator runs the program: its words, split at
-    // spaces, come first.
-    std::vector<std::string> words;
-    for (std::string_view e = EMULATOR; !e.empty();) {
-        size_t c = e.find(' ');
-        words.emplace_back(e.substr(0, c));
-        e.remove_prefix(c == e.npos ? e.size() : c + 1);
-    }
+    // Under emulation the emulator runs the program: its words (EMULATOR is
+    // a list of string literals, none natively) come first.
+    std::vector<std::string> words{EMULATOR};
     words.push_back(path);
     words.insert(words.end(), h.args.begin(), h.args.end());
     std::vector<char*> argv;

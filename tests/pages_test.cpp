@@ -1,16 +1,12 @@
-// The list's memory: how it falls on pages of every size a kernel may have,
-// and what a list holds once moved.
+// The list's memory: how it falls on pages of every size a kernel may have.
+
+#include "liststream/pages.h"
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
-
-#include "liststream/pages.h"
-#include "liststream/read.h"
-#include "liststream/write.h"
 
 using namespace liststream;
 
@@ -83,63 +79,6 @@ TEST(Pages, WarmAsksFromThePageThatHoldsTheFirstByte)
             EXPECT_EQ(s.start + s.len, c.a + c.n);
         }
     }
-}
-
-std::vector<std::string> entries(const list& l)
-{
-    std::vector<std::string> v;
-    for (size_t i = 0; i < l.size(); ++i)
-        v.emplace_back(l[i]);
-    return v;
-}
-
-// A list read from the writer's stream of words.
-list of(const std::vector<std::string>& words)
-{
-    std::vector<std::string_view> v(words.begin(), words.end());
-    auto l = read(write(v));
-    EXPECT_TRUE(l);
-    return l ? std::move(*l) : list{};
-}
-
-// A list moved from holds nothing and points nowhere.
-void expect_empty(const list& l)
-{
-    EXPECT_EQ(l.size(), 0u);
-    EXPECT_EQ(l.heads, nullptr);
-    EXPECT_EQ(l.letters, nullptr);
-    EXPECT_EQ(l.mem.data(), nullptr);
-    EXPECT_EQ(l.mem.size(), 0u);
-}
-
-TEST(List, AMoveTakesTheEntriesAndLeavesNothingBehind)
-{
-    std::vector<std::string> words = {"aahed", "quibble", ""};
-    auto a = of(words);
-    const unsigned char* mem = a.mem.data();
-    ASSERT_NE(mem, nullptr);
-
-    list b(std::move(a));
-    EXPECT_EQ(entries(b), words);
-    EXPECT_EQ(b.mem.data(), mem);
-    expect_empty(a);
-
-    list c;
-    c = std::move(b);
-    EXPECT_EQ(entries(c), words);
-    EXPECT_EQ(c.mem.data(), mem);
-    expect_empty(b);
-
-    // Into a list that held entries of its own: they are dropped with its room.
-    auto d = of({"zwitterionic", "x"});
-    d = std::move(c);
-    EXPECT_EQ(entries(d), words);
-    EXPECT_EQ(d.mem.data(), mem);
-    expect_empty(c);
-
-    // A list moved from can be moved into again.
-    a = of({"y"});
-    EXPECT_EQ(entries(a), std::vector<std::string>{"y"});
 }
 
 }  // namespace

@@ -1,0 +1,198 @@
+// The command's executable as a file: its form, how it is linked and
+// compiled, and what tools that look into it see. Natively only.
+
+#include <elf.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "command.h"
+#include "run.h"
+
+namespace {
+
+// The object files in a list of paths joined with ':'.
+std::vector<elf> objects(std::string_view list)
+{
+    std::vector<elf> v;
+    while (!list.empty()) {
+        size_t c = list.find(':');
+        v.emplace_back(std::string(list.substr(0, c)));
+        list.remove_prefix(c == list.npos ? list.size() : c + 1);
+    }
+    return v;
+}
+
+// The full path of a program found on PATH, or "" where there is none.
+std::string on_path(const std::string& name)
+{
+    const char* path = std::getenv("PATH");
+    for (std::string_view rest = path ? path : ""; !rest.empty();) {
+        size_t c = rest.find(':');
+        std::string dir(rest.substr(0, c));
+        rest.remove_prefix(c == rest.npos ? rest.size() : c + 1);
+        std::string p = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(p.c_str(), X_OK) == 0)
+            return p;
+    }
+    return "";
+}
+
+// The baseline x86-64 processor: no SSE3 or later, no POPCNT, no AVX.
+const std::vector<std::string> baseline = {"-cpu", "qemu64,-sse3,-ssse3,-sse4.1,-sse4.2,-popcnt,-avx,-avx2"};
+
+TEST(Exe, RunsOnABaselineProcessor)
+{
+    if (std::string_view(POPCNT_PROBE).empty())
+        GTEST_SKIP() << "the baseline processor is x86-64's, and this build is for another";
+    std::string qemu = on_path("qemu-x86_64");
+    if (qemu.empty())
+        GTEST_SKIP() << "qemu-x86_64 is not installed (Debian's qemu-user has it)";
+    // The same processor refuses an instruction that it lacks, so that a
+    // word printed there shows the command did without them.
+    auto args = baseline;
+    args.push_back(POPCNT_PROBE);
+    auto probe = run(qemu, {.args = args});
+    EXPECT_EQ(probe.signal, SIGILL) << "POPCNT ran on the baseline processor: status " << probe.status << ", " << probe.out;
+
+    args.back() = WORD;
+    for (int i = 0; i < 5; ++i)
+        expect_one_word(run(qemu, {.args = args}));
+
+    // And the unit tests, the reader's blocks among them, pass there too.
+    args.back() = UNIT;
+    auto unit = run(qemu, {.args = args});
+    EXPECT_EQ(unit.status, 0) << unit.out << unit.err;
+    EXPECT_NE(unit.out.find("[  PASSED  ]"), std::string::npos) << unit.out;
+    EXPECT_EQ(unit.out.find("[  FAILED  ]"), std::string::npos) << unit.out;
+}
+
+// What memcheck wrote about a run: every error context, as its lines.
+std::vector<std::string> memcheck_errors(const std::string& log)
+{
+    std::vector<std::string> errors;
+    std::string current;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        size_t e = line.find("== ");
+        std::string text = line.rfind("==", 0) == 0 && e != line.npos ? line.substr(e + 3) : line;
+        if (text.empty() || text.starts_with("HEAP SUMMARY") || text.starts_with("ERROR SUMMARY")) {
+            if (current.find("   at 0x") != current.npos)
+                errors.push_back(current);
+            current.clear();
+        } else {
+            current += text + "\n";
+        }
+    }
+    return errors;
+}
+
+TEST(Exe, ReadsAndWritesNoMemoryItShouldNotUnderMemcheck)
+{
+    std::string valgrind = on_path("valgrind");
+    if (valgrind.empty())
+        GTEST_SKIP() << "valgrind is not installed";
+
+    // The executable that ships. Linked static, its malloc is libc's own,
+    // which memcheck cannot follow: it sees accesses outside any mapping,
+    // and values used before they are set, but not a read past a heap block.
+    // Static glibc's start-up and exit code gives reports of the second kind
+    // that are memcheck's mistakes; any report from main down is ours.
+    auto o = run(valgrind, {.args = {"--tool=memcheck", WORD}});
+    std::string log = o.err;
+    ASSERT_NE(log.find("ERROR SUMMARY"), log.npos) << log;
+    o.err = "";
+    expect_one_word(o);
+    auto errors = memcheck_errors(log);
+    for (auto& e : errors) {
+        EXPECT_EQ(e.find("Invalid "), e.npos) << e;
+        EXPECT_EQ(e.find(": main ("), e.npos) << "from the command's own code:\n" << e;
+    }
+    std::printf("memcheck of %s: %zu reports, each checked to be neither an invalid access nor from main down\n", WORD,
+                errors.size());
+
+    // The same command linked dynamically, where memcheck replaces malloc and
+    // free and follows every heap block: no error of any kind, and no leak.
+    auto d = run(valgrind, {.args = {"--tool=memcheck", "--error-exitcode=99", "--leak-check=full",
+                                     "--errors-for-leak-kinds=definite,indirect", WORD_DYNAMIC}});
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(d.err.find("ERROR SUMMARY: 0 errors"), d.err.npos) << d.err;
+    EXPECT_TRUE(words().count(d.out.substr(0, d.out.size() - 1))) << d.out;
+}
+
+TEST(Exe, IsOneStaticExecutable)
+{
+    // Of the processor built for, which is this test program's own; linked
+    // as its row of cmake/targets.txt says (LINK).
+    elf e, self("/proc/self/exe");
+    ASSERT_EQ(e.head().e_ident[EI_CLASS], self.head().e_ident[EI_CLASS]) << "not of this processor's class";
+    EXPECT_EQ(e.head().e_machine, self.head().e_machine) << "not for this processor";
+    std::string_view link = LINK;
+    ASSERT_TRUE(link == "static-pie" || link == "static") << "LINK is " << link;
+    if (link == "static-pie") {
+        EXPECT_EQ(e.head().e_type, ET_DYN) << "a static-pie executable is position independent";
+        EXPECT_NE(e.segment(PT_DYNAMIC), nullptr) << "a static-pie executable relocates itself";
+    } else {
+        EXPECT_EQ(e.head().e_type, ET_EXEC) << "a static executable is linked at a fixed address";
+    }
+    EXPECT_EQ(e.segment(PT_INTERP), nullptr) << "has a program interpreter";
+    for (auto& d : e.dynamic())
+        EXPECT_NE(d.d_tag, DT_NEEDED) << "needs a shared library";
+}
+
+TEST(Exe, IsLinkedHardened)
+{
+    elf e;
+    // Full RELRO: every relocation is done at start (BIND_NOW), and then the
+    // segment that held them, the GOT included, is made read-only.
+    EXPECT_NE(e.segment(PT_GNU_RELRO), nullptr) << "no RELRO segment";
+    EXPECT_TRUE((e.dynamic(DT_FLAGS) & DF_BIND_NOW) || (e.dynamic(DT_FLAGS_1) & DF_1_NOW)) << "not bound at start";
+    EXPECT_EQ(e.dynamic(DT_TEXTREL), 0u) << "relocates its code";
+    // A stack that cannot be executed, and nothing both writable and executable.
+    auto stack = e.segment(PT_GNU_STACK);
+    ASSERT_NE(stack, nullptr) << "no GNU_STACK segment: the stack would be executable";
+    EXPECT_FALSE(stack->p_flags & PF_X) << "executable stack";
+    for (auto& ph : e.segments())
+        EXPECT_FALSE((ph.p_flags & PF_W) && (ph.p_flags & PF_X)) << "a writable and executable segment";
+}
+
+TEST(Exe, ItsCodeIsCompiledHardened)
+{
+    // A static executable holds all of libc's own checked functions, whatever
+    // the program calls, so the evidence is read from the objects that the
+    // command is linked from. Debian's gcc adds no stack protector of its own
+    // accord: a call of the guard shows -fstack-protector-strong was given.
+    // main.cpp has local arrays, so it must call the guard.
+    std::map<std::string, bool> guarded;
+    for (auto& o : objects(WORD_OBJECTS ":" LISTSTREAM_OBJECTS))
+        if (o.path.ends_with(".cpp.o"))
+            guarded[std::filesystem::path(o.path).filename()] = o.undefined().count("__stack_chk_fail");
+    ASSERT_TRUE(guarded.count("main.cpp.o")) << WORD_OBJECTS;
+    ASSERT_TRUE(guarded.count("read.cpp.o")) << LISTSTREAM_OBJECTS;
+    EXPECT_TRUE(guarded["main.cpp.o"]) << "main.cpp is built without a stack protector";
+    EXPECT_TRUE(guarded["read.cpp.o"]) << "the reader is built without a stack protector";
+
+    // _FORTIFY_SOURCE turns a call into its checked __*_chk form only where
+    // the size of the destination is known when compiled, and neither the
+    // command nor the reader makes such a call: their copies go into memory
+    // that room allocates. So a probe built with the same options must show
+    // that they turn the checks on with this compiler and C library.
+    if (!FORTIFIED)
+        GTEST_SKIP() << "a Debug build does not optimize, and so is not fortified";
+    auto probe = objects(FORTIFY_PROBE);
+    ASSERT_EQ(probe.size(), 1u);
+    EXPECT_TRUE(probe[0].undefined().count("__memcpy_chk")) << "_FORTIFY_SOURCE is not in effect";
+    EXPECT_TRUE(probe[0].undefined().count("__stack_chk_fail")) << "no stack protector in the probe";
+}
+
+}  // namespace
