@@ -67,9 +67,9 @@ if [ -n "$before" ]; then
   conf . $b -DBEFORE_BUILD="$here/$b/before"
 fi
 build $b word floor limit runs mklist steps phases
-# Neither may stay from another commit; steps_before needs a reader with warm.
+# Neither may stay from another commit.
 rm -f $bench/steps_before $bench/reader_bench_before
-[ -z "$before" ] || build $b steps_before 2>/dev/null || true
+[ -z "$before" ] || build $b steps_before
 gbench=no
 if build $b reader_bench 2>/dev/null && { [ -z "$before" ] || build $b reader_bench_before 2>/dev/null; }; then
   gbench=yes
