@@ -7,7 +7,7 @@
 set -u
 src=$1 build=$2 list=$3
 . "$(dirname "$0")/check.sh"
-PATH=$build:$PATH
+PATH=$(cd "$build" && pwd):$PATH
 export PATH
 
 sed -n '/^## Recipes/,/^## /{/^    /s/^    //p}' "$src/README.md" > "$tmp/recipes"
