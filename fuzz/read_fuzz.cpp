@@ -115,9 +115,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (auto count = get_unsigned(c)) {
             cursor fast = c, plain = c;
             list lf, lp;
-            const char* wf = liststream::entries(fast, *count, lf);
-            const char* wp = entries_one_by_one(plain, *count, lp);
-            if ((wf == nullptr) != (wp == nullptr) || (wf && std::string_view(wf) != wp) || fast.p != plain.p)
+            auto wf = liststream::entries(fast, *count, lf);
+            auto wp = entries_one_by_one(plain, *count, lp);
+            if (wf != wp || fast.p != plain.p)
                 broken("entries read a block at a time and one by one differ in how they end", size);
             if (!wf && all(lf) != all(lp))
                 broken("entries read a block at a time and one by one differ", size);

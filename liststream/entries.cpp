@@ -126,21 +126,21 @@ void run(block_chains& c, const unsigned char* s, std::index_sequence<k...>)
 
 // Reads one entry in its general form at c and copies its letters to t.
 // Kept out of line: the usual entry never comes here.
-[[gnu::noinline]] std::expected<size_t, const char*> entry(cursor& c, unsigned char* t)
+[[gnu::noinline]] std::expected<size_t, stopped> entry(cursor& c, unsigned char* t)
 {
     auto n = get_unsigned(c);
     if (!n)
-        return std::unexpected(n.error() == bad::wide ? too_wide : "the value ends before an entry's length");
+        return std::unexpected(n.error() == bad::wide ? stopped::wide_length : stopped::no_length);
     if (*n > c.left())
-        return std::unexpected("an entry runs past the end of the value");
+        return std::unexpected(stopped::past_end);
     std::memcpy(t, c.p, static_cast<size_t>(*n));
     return static_cast<size_t>(*n);
 }
 
 // Reads entries one at a time until the heads reach heads_end, or next
-// reaches until where there is one; gives nullptr, or why it stopped with
+// reaches until where there is one; gives nothing, or why it stopped with
 // next at that entry.
-const char* one_by_one(reading& at, const uint32_t* heads_end, const unsigned char* until)
+std::optional<stopped> one_by_one(reading& at, const uint32_t* heads_end, const unsigned char* until)
 {
     const unsigned char *next = at.next, *end = at.end;
     // The usual entry is short and starts before this, so that a fixed
@@ -150,7 +150,7 @@ const char* one_by_one(reading& at, const uint32_t* heads_end, const unsigned ch
     unsigned char* letters = at.letters;
     size_t offset = at.offset;
     uint32_t* heads = at.heads;
-    const char* why = nullptr;
+    std::optional<stopped> why;
     for (; heads != heads_end && (!until || next < until); ++heads) {
         *heads = static_cast<uint32_t>(offset);
         size_t len;
@@ -201,56 +201,74 @@ constexpr bool too_long(uint64_t n) { return n > UINT32_MAX; }
 // Takes the room for count entries in c, reads them by way of read (with
 // the blocks' scratch where by_blocks), and hands them to l.
 template <typename R>
-const char* take(cursor& c, uint64_t count, list& l, bool by_blocks, R read)
+std::optional<stopped> take(cursor& c, uint64_t count, list& l, bool by_blocks, R read)
 {
     size_t left = c.left();
     if (too_long(left))
-        return "the value holds more than 4 GiB, more than a list can hold";
+        return stopped::too_long;
     region_plan plan(count, left, by_blocks);
     if (plan.end > SIZE_MAX || !l.mem.take(static_cast<size_t>(plan.end)))
-        return no_room;
+        return stopped::no_room;
     unsigned char* mem = l.mem.data();
     auto heads = reinterpret_cast<uint32_t*>(mem);
     auto chain_heads = plan.end > plan.chain_heads
         ? reinterpret_cast<uint32_t(*)[part_heads]>(mem + static_cast<size_t>(plan.chain_heads))
         : nullptr;
     reading at{c.p, c.e, mem + static_cast<size_t>(plan.letters), 0, heads, chain_heads};
-    const char* why = read(at, heads + static_cast<size_t>(plan.most));
+    auto why = read(at, heads + static_cast<size_t>(plan.most));
     c.p = at.next;
     if (why)
         return why;
     if (plan.most < count)
-        return "the value ends before an entry's length";
+        return stopped::no_length;
     *at.heads = static_cast<uint32_t>(at.offset);
     l.heads = heads;
     l.letters = reinterpret_cast<const char*>(at.letters);
     l.n = static_cast<size_t>(plan.most);
-    return nullptr;
+    return std::nullopt;
 }
 
 }  // namespace
+
+const char* text(stopped why)
+{
+    switch (why) {
+    case stopped::wide_length:
+        return too_wide;
+    case stopped::no_length:
+        return "the value ends before an entry's length";
+    case stopped::past_end:
+        return "an entry runs past the end of the value";
+    case stopped::too_long:
+        return "the value holds more than 4 GiB, more than a list can hold";
+    case stopped::no_room:
+        return "out of memory while building the list";
+    }
+    std::unreachable();
+}
 
 size_t region(uint64_t count, size_t bytes)
 {
     return static_cast<size_t>(std::min<uint64_t>(region_plan(count, bytes, true).end, SIZE_MAX));
 }
 
-const char* entries(cursor& c, uint64_t count, list& l)
+std::optional<stopped> entries(cursor& c, uint64_t count, list& l)
 {
-    return take(c, count, l, true, [](reading& at, const uint32_t* heads_end) -> const char* {
+    return take(c, count, l, true, [](reading& at, const uint32_t* heads_end) -> std::optional<stopped> {
         while (at.heads != heads_end) {
             // One by one past a block that could not be read whole, or to the end.
             const unsigned char* failed = blocks(at, heads_end);
-            if (const char* why = one_by_one(at, heads_end, failed))
+            if (auto why = one_by_one(at, heads_end, failed))
                 return why;
         }
-        return nullptr;
+        return std::nullopt;
     });
 }
 
-const char* entries_one_by_one(cursor& c, uint64_t count, list& l)
+std::optional<stopped> entries_one_by_one(cursor& c, uint64_t count, list& l)
 {
-    return take(c, count, l, false, [](reading& at, const uint32_t* heads_end) { return one_by_one(at, heads_end, nullptr); });
+    return take(c, count, l, false,
+                [](reading& at, const uint32_t* heads_end) { return one_by_one(at, heads_end, nullptr); });
 }
 
 }  // namespace liststream
