@@ -43,9 +43,9 @@ struct reading {
 };
 
 // The chains of a block, in the region's offsets: chain k reads from next[k]
-// and writes its heads to heads[k]; it is to take the entries that start
-// before stop[k], the start of the next chain or the end of the block, and
-// has taken taken[k].
+// and writes its heads to heads[k], taken[k] of them; it is to take the
+// entries that start before stop[k], the start of the next chain or the end
+// of the block.
 struct block_chains {
     size_t next[chains], stop[chains], taken[chains];
     uint32_t* heads[chains];
@@ -56,24 +56,35 @@ struct block_chains {
 // then each alone to its stop. The first run may take up to
 // entries_per_check - 1 entries past a chain's stop; they are dropped, and
 // the chain's next set back to the first.
-template <size_t... k>
-void run(block_chains& c, const unsigned char* s, std::index_sequence<k...>)
+void run(block_chains& c, const unsigned char* s)
 {
-    size_t next[] = {c.next[k]...};
+    size_t next[chains];
+    for (size_t k = 0; k < chains; ++k)
+        next[k] = c.next[k];
     size_t j = 0;
-    while (((next[k] < c.stop[k]) & ...)) {
+    for (;;) {
+        bool all_left = true;
+        for (size_t k = 0; k < chains; ++k)
+            all_left &= next[k] < c.stop[k];
+        if (!all_left)
+            break;
         for (size_t u = 0; u < entries_per_check; ++u, ++j)
-            ((c.heads[k][j] = static_cast<uint32_t>(next[k]), next[k] += 1 + s[next[k]]), ...);
+            for (size_t k = 0; k < chains; ++k)
+                c.heads[k][j] = static_cast<uint32_t>(next[k]), next[k] += 1 + s[next[k]];
     }
-    (([&] {
-         size_t m = j;
-         while (m && c.heads[k][m - 1] >= c.stop[k])
-             next[k] = c.heads[k][--m];
-         for (; next[k] < c.stop[k]; ++m)
-             c.heads[k][m] = static_cast<uint32_t>(next[k]), next[k] += 1 + s[next[k]];
-         c.next[k] = next[k], c.taken[k] = m;
-     }()),
-     ...);
+    // Unrolled, as g++ unrolls the loops above unasked: rolled, this one took
+    // some 70 instructions a block more, 1% of the reader's.
+    static_assert(chains == 8);
+#pragma GCC unroll 8
+    for (size_t k = 0; k < chains; ++k) {
+        size_t i = next[k], stop = c.stop[k], m = j;
+        uint32_t* heads = c.heads[k];
+        while (m && heads[m - 1] >= stop)
+            i = heads[--m];
+        for (; i < stop; ++m)
+            heads[m] = static_cast<uint32_t>(i), i += 1 + s[i];
+        c.next[k] = i, c.taken[k] = m;
+    }
 }
 
 // Reads whole blocks while entries are still to come, the value holds one
@@ -86,7 +97,6 @@ void run(block_chains& c, const unsigned char* s, std::index_sequence<k...>)
 // blocks stopped for want of bytes or entries.
 [[gnu::noinline]] const unsigned char* blocks(reading& at, const uint32_t* heads_end)
 {
-    static_assert(chains == 8);
     auto chain_heads = at.chain_heads;
     // The value's bytes as the region's offsets count them.
     const unsigned char* s = at.next - at.offset;
@@ -103,7 +113,7 @@ void run(block_chains& c, const unsigned char* s, std::index_sequence<k...>)
             c.heads[k] = chain_heads[k];
         }
         c.stop[chains - 1] = at.offset + block;
-        run(c, s, std::make_index_sequence<chains>());
+        run(c, s);
 
         // The heads of the chains that count, as far as the count goes.
         for (size_t k = 0;; ++k) {
