@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (auto v = value_count(over(in))) {
         cursor fast = v->entries, plain = v->entries;
         list lf, lp;
-        const char* wf = liststream::entries(fast, v->count, lf);
-        const char* wp = entries_one_by_one(plain, v->count, lp);
-        if ((wf == nullptr) != (wp == nullptr) || (wf && std::string_view(wf) != wp) || fast.p != plain.p)
+        auto wf = liststream::entries(fast, v->count, lf);
+        auto wp = entries_one_by_one(plain, v->count, lp);
+        if (wf != wp || fast.p != plain.p)
             broken("entries read a block at a time and one by one differ in how they end", size);
         if (!wf && entries_of<std::string_view>(lf) != entries_of<std::string_view>(lp))
             broken("entries read a block at a time and one by one differ", size);

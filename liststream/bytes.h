@@ -15,8 +15,8 @@
 
 namespace liststream::bytes {
 
-// The bytes first_short looks at.
-inline constexpr size_t look = 64;
+// The bytes first_below_20 looks at.
+inline constexpr size_t window = 64;
 
 namespace portable {
 
@@ -34,7 +34,7 @@ inline constexpr uint64_t ones = 0x0101010101010101, highs = 0x80 * ones;
 
 // Copies n bytes, a multiple of 64, from s to t; gives whether none of them
 // is 80 or above.
-inline bool copy_low(const unsigned char* s, unsigned char* t, size_t n)
+inline bool copy_ascii(const unsigned char* s, unsigned char* t, size_t n)
 {
     uint64_t any = 0;
     for (size_t k = 0; k < n; k += 8) {
@@ -47,9 +47,9 @@ inline bool copy_low(const unsigned char* s, unsigned char* t, size_t n)
 }
 
 // The first byte below 0x20 in the 64 at s, or s itself where there is none.
-inline const unsigned char* first_short(const unsigned char* s)
+inline const unsigned char* first_below_20(const unsigned char* s)
 {
-    for (size_t k = 0; k < look; k += 8) {
+    for (size_t k = 0; k < window; k += 8) {
         // Each byte's top three bits; 0x80 of a byte is then set where they
         // are all clear, with no carry from one byte into the next.
         uint64_t top = low_first(s + k) & 0xe0 * ones;
@@ -64,7 +64,7 @@ inline const unsigned char* first_short(const unsigned char* s)
 #ifdef __SSE2__
 namespace sse2 {
 
-inline bool copy_low(const unsigned char* s, unsigned char* t, size_t n)
+inline bool copy_ascii(const unsigned char* s, unsigned char* t, size_t n)
 {
     __m128i any = _mm_setzero_si128();
     for (size_t k = 0; k < n; k += 64) {
@@ -78,10 +78,10 @@ inline bool copy_low(const unsigned char* s, unsigned char* t, size_t n)
     return _mm_movemask_epi8(any) == 0;
 }
 
-inline const unsigned char* first_short(const unsigned char* s)
+inline const unsigned char* first_below_20(const unsigned char* s)
 {
     const __m128i high = _mm_set1_epi8(static_cast<char>(0xe0)), zero = _mm_setzero_si128();
-    for (size_t k = 0; k < look; k += 16) {
+    for (size_t k = 0; k < window; k += 16) {
         __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k));
         if (auto m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(x, high), zero))))
             return s + k + __builtin_ctz(m);

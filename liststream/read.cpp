@@ -122,8 +122,11 @@ struct reader {
             return no(count.error(), "the value ends inside its element count", p);
 
         list l;
-        if (const char* why = entries(c, *count, l))
-            return why == no_room ? std::unexpected(failure{why, failure::nowhere}) : no(why, c.p);
+        if (auto why = entries(c, *count, l)) {
+            if (*why == stopped::no_room)
+                return std::unexpected(failure{text(*why), failure::nowhere});
+            return no(text(*why), c.p);
+        }
         if (c.p != c.e)
             return no("bytes are left in the value message after its last entry", c.p);
         return l;

@@ -20,19 +20,19 @@ namespace {
 // it builds the native one too, so that a fault in either shows here.
 struct form {
     const char* name;
-    bool (*copy_low)(const unsigned char*, unsigned char*, size_t);
-    const unsigned char* (*first_short)(const unsigned char*);
+    bool (*copy_ascii)(const unsigned char*, unsigned char*, size_t);
+    const unsigned char* (*first_below_20)(const unsigned char*);
 };
 const form forms[] = {
-    {"portable", bytes::portable::copy_low, bytes::portable::first_short},
+    {"portable", bytes::portable::copy_ascii, bytes::portable::first_below_20},
 #ifdef __SSE2__
-    {"sse2", bytes::sse2::copy_low, bytes::sse2::first_short},
+    {"sse2", bytes::sse2::copy_ascii, bytes::sse2::first_below_20},
 #endif
 };
 
-TEST(Bytes, FirstShortFindsTheFirstByteBelow20)
+TEST(Bytes, FirstBelow20FindsTheFirstByteBelow20)
 {
-    using bytes::look;
+    using bytes::window;
     // 64 bytes of fill with the given bytes put at the given places.
     struct {
         const char* name;
@@ -58,14 +58,14 @@ TEST(Bytes, FirstShortFindsTheFirstByteBelow20)
     std::mt19937 g(3);
     std::vector<std::vector<unsigned char>> inputs;
     for (auto& c : cases) {
-        std::vector<unsigned char> b(look, c.fill);
+        std::vector<unsigned char> b(window, c.fill);
         for (auto [at, v] : c.put)
             b[at] = v;
         inputs.push_back(b);
     }
     // Random bytes, with bytes below 20 from none to most of them.
     for (int i = 0; i < 3000; ++i) {
-        std::vector<unsigned char> b(look);
+        std::vector<unsigned char> b(window);
         unsigned cut = g() % 256;
         for (auto& v : b) {
             v = static_cast<unsigned char>(g());
@@ -77,13 +77,13 @@ TEST(Bytes, FirstShortFindsTheFirstByteBelow20)
     for (auto& f : forms)
         for (size_t i = 0; i < inputs.size(); ++i) {
             const unsigned char* s = inputs[i].data();
-            auto plain = std::find_if(s, s + look, [](unsigned char v) { return v < 0x20; });
-            EXPECT_EQ(f.first_short(s) - s, plain == s + look ? 0 : plain - s)
+            auto plain = std::find_if(s, s + window, [](unsigned char v) { return v < 0x20; });
+            EXPECT_EQ(f.first_below_20(s) - s, plain == s + window ? 0 : plain - s)
                 << f.name << ", " << (i < std::size(cases) ? cases[i].name : "random bytes");
         }
 }
 
-TEST(Bytes, CopyLowCopiesAndTellsOfBytes80AndAbove)
+TEST(Bytes, CopyAsciiCopiesAndTellsOfBytes80AndAbove)
 {
     std::mt19937 g(5);
     struct {
@@ -105,7 +105,7 @@ TEST(Bytes, CopyLowCopiesAndTellsOfBytes80AndAbove)
                 v = static_cast<unsigned char>(g() % 0x80);
             if (c.high >= 0)
                 s[static_cast<size_t>(c.high)] = c.v;
-            EXPECT_EQ(f.copy_low(s.data(), t.data(), c.n), c.high < 0);
+            EXPECT_EQ(f.copy_ascii(s.data(), t.data(), c.n), c.high < 0);
             EXPECT_TRUE(std::equal(s.begin(), s.end(), t.begin()));
             EXPECT_EQ(std::count(t.begin() + static_cast<long>(c.n), t.end(), 0xee), 64) << "written past n bytes";
         }

@@ -15,6 +15,13 @@
 
 using namespace liststream;
 
+namespace liststream {
+
+// How GoogleTest prints why entries stopped.
+void PrintTo(stopped why, std::ostream* os) { *os << text(why); }
+
+}  // namespace liststream
+
 namespace {
 
 // The entries of a value and the bytes that hold them.
@@ -44,12 +51,12 @@ value words(size_t n, unsigned seed = 1)
 }
 
 struct outcome {
-    const char* why;
+    std::optional<stopped> why;
     size_t at;  // where the cursor stopped, from the value's first byte
     std::vector<std::string> list;
 };
 
-outcome read_with(const char* (*how)(cursor&, uint64_t, list&), const std::string& bytes, uint64_t count)
+outcome read_with(std::optional<stopped> (*how)(cursor&, uint64_t, list&), const std::string& bytes, uint64_t count)
 {
     cursor c = over(bytes);
     list l;
@@ -63,7 +70,7 @@ outcome read_with(const char* (*how)(cursor&, uint64_t, list&), const std::strin
 outcome both(const std::string& bytes, uint64_t count)
 {
     auto fast = read_with(entries, bytes, count), plain = read_with(entries_one_by_one, bytes, count);
-    EXPECT_EQ(fast.why ? fast.why : "", plain.why ? plain.why : "");
+    EXPECT_EQ(fast.why, plain.why);
     EXPECT_EQ(fast.at, plain.at);
     EXPECT_EQ(fast.list, plain.list);
     return fast;
@@ -105,13 +112,13 @@ TEST(Entries, ReadsListsThatBlocksTakeOrLeave)
                 mixed.add(*c.odd);
         }
         auto o = both(mixed.bytes, mixed.words.size());
-        ASSERT_EQ(o.why, nullptr) << o.why;
+        ASSERT_EQ(o.why, std::nullopt);
         EXPECT_EQ(o.list, mixed.words);
     }
 
     // Nothing but empty entries: every byte is a length.
     auto o = both(std::string(30000, '\0'), 30000);
-    ASSERT_EQ(o.why, nullptr);
+    ASSERT_EQ(o.why, std::nullopt);
     EXPECT_EQ(o.list, std::vector<std::string>(30000));
 }
 
@@ -121,7 +128,7 @@ TEST(Entries, ALongFormOfAShortLengthIsTakenAsItStands)
     auto v = words(3000);
     std::string bytes = v.bytes.substr(0, offset(v, 1500)) + "\xff\x05" "aahed" + v.bytes.substr(offset(v, 1500));
     auto o = both(bytes, 3001);
-    ASSERT_EQ(o.why, nullptr) << o.why;
+    ASSERT_EQ(o.why, std::nullopt);
     EXPECT_EQ(o.list[1500], "aahed");
     EXPECT_EQ(o.list[1501], v.words[1500]);
 }
@@ -151,11 +158,11 @@ TEST(Entries, RefuseWhereOneByOneReadingRefuses)
         SCOPED_TRACE(c.name);
         auto o = both(c.bytes, c.count);
         if (!c.why) {
-            ASSERT_EQ(o.why, nullptr) << o.why;
+            ASSERT_EQ(o.why, std::nullopt);
             EXPECT_EQ(o.list, std::vector<std::string>(v.words.begin(), v.words.begin() + static_cast<long>(c.count)));
         } else {
-            ASSERT_NE(o.why, nullptr);
-            EXPECT_NE(std::string(o.why).find(c.why), std::string::npos) << o.why;
+            ASSERT_NE(o.why, std::nullopt);
+            EXPECT_NE(std::string(text(*o.why)).find(c.why), std::string::npos) << text(*o.why);
         }
         EXPECT_EQ(o.at, c.at);
     }
