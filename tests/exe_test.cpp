@@ -133,7 +133,7 @@ TEST(Exe, ReadsAndWritesNoMemoryItShouldNotUnderMemcheck)
 TEST(Exe, IsOneStaticExecutable)
 {
     // Of the processor built for, which is this test program's own; linked
-    // as its row of cmake/targets.txt says (LINK).
+    // as its preset's row says (LINK).
     elf e, self("/proc/self/exe");
     ASSERT_EQ(e.head().e_ident[EI_CLASS], self.head().e_ident[EI_CLASS]) << "not of this processor's class";
     EXPECT_EQ(e.head().e_machine, self.head().e_machine) << "not for this processor";
