@@ -27,7 +27,7 @@ string(REPLACE ";" "$<SEMICOLON>" options "${tree_options}")
 set(release_values
   -Dsrc=${CMAKE_SOURCE_DIR} -Dbuild=${CMAKE_BINARY_DIR} -Dversion=${PROJECT_VERSION}
   -Dprocessor=${this_debian} -Dcrossing=${CMAKE_CROSSCOMPILING}
-  -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Dspec=${CMAKE_BINARY_DIR}/word.spec
+  -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Drecipe=${CMAKE_BINARY_DIR}/rpm-recipe
   -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dgit=${GIT}
   -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Doptions=${options})
 

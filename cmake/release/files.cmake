@@ -4,7 +4,7 @@
 #   word_VERSION_DEBIAN.deb           the Debian package, as cpack -G DEB makes it
 #   word-VERSION-UNAME-linux.tar.gz   the stripped command, its page, the README
 #                                     and the licences, for any Linux on UNAME
-#   word-VERSION-1.RPM.rpm            the RPM, from the spec file word.spec
+#   word-VERSION-1.RPM.rpm            the RPM, from its build recipe rpm-recipe
 #
 # DEBIAN, UNAME and RPM being its processor's row of CMakePresets.json, from
 # the values of the tree it is run for (release_values in
@@ -105,7 +105,7 @@ function(processor_files w made)
   # The count in the description, from the list as built.
   words_built(words ${figures})
   run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${rpm}
-      ${rpmbuild} -bb --quiet --target ${row_rpm} ${spec}
+      ${rpmbuild} -bb --quiet --target ${row_rpm} ${recipe}
       --define "_topdir ${rpm}/top" --define "_dbpath ${rpm}/db" --define "_rpmdir ${rpm}/out"
       --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm"
       --define "_buildhost reproducible"

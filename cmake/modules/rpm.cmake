@@ -1,5 +1,5 @@
-# Included at configure time: writes the RPM's spec file, word.spec in the
-# build folder, from cmake/release/word.spec.in: the version, the
+# Included at configure time: writes the RPM's build recipe, rpm-recipe in
+# the build folder, from cmake/release/rpm-recipe.in: the version, the
 # description (about, and a note on the words of the shipped list, whose
 # count the release's step gives as word_words) and the changelog, the
 # project's changelog turned from Debian's format into RPM's.
@@ -67,4 +67,4 @@ if(rpm_changelog STREQUAL "")
   message(FATAL_ERROR "changelog: no entry for the RPM")
 endif()
 string(REPLACE "${semi}" ";" rpm_changelog "${rpm_changelog}")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/release/word.spec.in ${CMAKE_BINARY_DIR}/word.spec @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/release/rpm-recipe.in ${CMAKE_BINARY_DIR}/rpm-recipe @ONLY)
