@@ -39,7 +39,6 @@ file(REMOVE_RECURSE ${out} ${work})
 file(MAKE_DIRECTORY ${made})
 set(cleanup ${work})
 package_time()
-set(time $ENV{SOURCE_DATE_EPOCH})
 
 # The commit to take the source from, where src is a checkout's top.
 checkout("${git}" ${src} commit why)
