@@ -4,9 +4,9 @@
 # vendor.word.
 #
 #   processors(VAR)              VAR: every processor's name, in the file's order
-#   processor(NAME PREFIX)       PREFIX_triplet, _debian, _uname, _rpm, _link
-#                                and _qemu: that processor's row; stops where
-#                                there is none
+#   processor(NAME PREFIX)       PREFIX_triplet, _debian, _uname, _rpm, _link,
+#                                _qemu and _cpu (a list): that processor's row;
+#                                stops where there is none
 #   processor_of(MACHINE VAR)    VAR: the processor whose triplet is MACHINE,
 #                                as a compiler's -dumpmachine gives it, with or
 #                                without a vendor (x86_64-pc-linux-gnu), else ""
@@ -41,6 +41,14 @@ function(processor name prefix)
         string(JSON value GET "${row}" ${column})
         set(${prefix}_${column} ${value} PARENT_SCOPE)
       endforeach()
+      string(JSON n LENGTH "${row}" cpu)
+      math(EXPR last "${n} - 1")
+      set(cpus "")
+      foreach(j RANGE ${last})
+        string(JSON cpu GET "${row}" cpu ${j})
+        list(APPEND cpus "${cpu}")
+      endforeach()
+      set(${prefix}_cpu "${cpus}" PARENT_SCOPE)
       set(${prefix}_debian ${name} PARENT_SCOPE)
       return()
     endif()
