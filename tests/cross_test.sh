@@ -1,13 +1,21 @@
 # One processor other than this build's, under qemu-user:
-#   cross_test.sh NAME TRIPLET LINK QEMU SRC BUILD CMAKE CTEST [-DNAME=VALUE...]
+#   cross_test.sh NAME TRIPLET LINK QEMU SRC BUILD CMAKE CTEST CPU... -- [-DNAME=VALUE...]
 # configures its tree in BUILD/cross/NAME from its preset, with the options
 # given, builds it one job at a time, runs its unit and command tests under
-# the emulator, and checks
-# that its block is the native build's, bytes for bytes, and that its word is
-# one static executable of its link kind, for its processor. Skipped (77)
-# where the cross compiler or the emulator is missing.
+# the emulator on its oldest model, the first CPU, and word on each other
+# model, and checks that its block is the native build's, bytes for bytes,
+# and that its word is one static executable of its link kind, for its
+# processor. Skipped (77) where the cross compiler or the emulator is missing.
 name=$1 triplet=$2 link=$3 qemu=$4 src=$5 build=$6 cmake=$7 ctest=$8
 shift 8
+first=$1
+shift
+others=
+while [ "$1" != -- ]; do
+    others="$others $1"
+    shift
+done
+shift
 . "$(dirname "$0")/check.sh"
 
 command -v "$triplet-g++" > /dev/null ||
@@ -18,7 +26,12 @@ tree=$build/cross/$name
 { "$cmake" --preset "$name" -S "$src" -B "$tree" "$@" &&
   "$cmake" --build "$tree" --parallel 1 --target word unit command; } || { echo "FAIL: the build of $tree"; exit 1; }
 "$ctest" --test-dir "$tree" -L '^(unit|command)$' --no-tests=error --output-on-failure ||
-    fail "the tests of $triplet under qemu-$qemu"
+    fail "the tests of $triplet under qemu-$qemu -cpu $first"
+
+for cpu in $others; do
+    w=$("qemu-$qemu" -L "/usr/$triplet" -cpu "$cpu" "$tree/word") && printf '%s\n' "$w" | grep -Eqx '[a-z]{5,31}|' ||
+        fail "word on qemu-$qemu -cpu $cpu printed \"$w\""
+done
 
 cmp "$tree/wordlist/block.bin" "$build/wordlist/block.bin" || fail "its block is not the native one"
 

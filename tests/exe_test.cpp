@@ -48,24 +48,26 @@ std::string on_path(const std::string& name)
     return "";
 }
 
-// The baseline x86-64 processor: no SSE3 or later, no POPCNT, no AVX.
-const std::vector<std::string> baseline = {"-cpu", "qemu64,-sse3,-ssse3,-sse4.1,-sse4.2,-popcnt,-avx,-avx2"};
+// The oldest model of this processor that qemu-user has, from its row of
+// the processors' list: for x86-64, no SSE3 or later, no POPCNT, no AVX.
+const std::vector<std::string> oldest = {"-cpu", OLDEST_CPU};
 
-TEST(Exe, RunsOnABaselineProcessor)
+TEST(Exe, RunsOnTheOldestProcessor)
 {
-    if (std::string_view(POPCNT_PROBE).empty())
-        GTEST_SKIP() << "the baseline processor is x86-64's, and this build is for another";
-    std::string qemu = on_path("qemu-x86_64");
+    std::string qemu = on_path(QEMU);
     if (qemu.empty())
-        GTEST_SKIP() << "qemu-x86_64 is not installed (Debian's qemu-user has it)";
-    // The same processor refuses an instruction that it lacks, so that a
-    // word printed there shows the command did without them.
-    auto args = baseline;
-    args.push_back(POPCNT_PROBE);
-    auto probe = run(qemu, {.args = args});
-    EXPECT_EQ(probe.signal, SIGILL) << "POPCNT ran on the baseline processor: status " << probe.status << ", " << probe.out;
+        GTEST_SKIP() << QEMU << " is not installed (Debian's qemu-user has it)";
+    auto args = oldest;
+    // On x86-64 the same model refuses an instruction that it lacks, so that
+    // a word printed there shows the command did without them.
+    if (!std::string_view(POPCNT_PROBE).empty()) {
+        args.push_back(POPCNT_PROBE);
+        auto probe = run(qemu, {.args = args});
+        EXPECT_EQ(probe.signal, SIGILL) << "POPCNT ran on the oldest processor: status " << probe.status << ", " << probe.out;
+        args.pop_back();
+    }
 
-    args.back() = WORD;
+    args.push_back(WORD);
     for (int i = 0; i < 5; ++i)
         expect_one_word(run(qemu, {.args = args}));
 

@@ -139,6 +139,10 @@ TEST(Read, OutOfMemoryNamesNoByte)
 #ifdef __SANITIZE_ADDRESS__
     GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
 #endif
+    // qemu-user takes the limit for its own memory, and some (qemu-i386)
+    // then spin instead of failing.
+    if (EMULATED)
+        GTEST_SKIP() << "under an emulator the limit binds the emulator";
     std::vector<std::string_view> words(400'000, "quibble");
     std::string s = write(words);
     // The child's status: 0 for the failure wanted, 77 where the limit does
