@@ -24,7 +24,8 @@
 # archive  each binary archive: its entries, modes, owners and times, and the
 #          command in it, which runs on its processor and is the Debian
 #          package's, whose architecture is the processor's; and the
-#          README's recipe that installs the archive of the machine at hand
+#          README's recipe that installs the archive of the machine at hand,
+#          and that picks the right one for every name of uname -m
 # lintian  lintian --pedantic -I says nothing of any Debian package
 # rpm      each RPM: its fields, files, changelog and times; installed into a
 #          throw-away root, where its command runs, the Debian package's
@@ -261,12 +262,65 @@ drwxr-xr-x 0/0 $at $bin/LICENSES/
         [ -s "$tmp/links" ] && { cat "$tmp/links"; bad=1; }
         grep -q '](LICENSES/MIT.txt)' "$x/README.md" || fail "$bin's README lost its link to LICENSES/MIT.txt"
     done < "$tmp/rows"
-    # The README's recipe that installs the archive of the machine at hand.
-    cmd=$(grep -m1 -x ' *a=word-.*$(uname -m).*' "$src/README.md" | sed 's/^ *//')
-    [ -n "$cmd" ] || fail "README.md has no recipe that picks the archive by uname -m"
+    # The README's recipe that installs the archive of the machine at hand,
+    # with the real archives here,
+    sed -n '/^### Binary archive/,/^### /{/^    /s/^    //p}' "$src/README.md" > "$tmp/recipe"
+    grep -q 'uname -m' "$tmp/recipe" || fail "README.md has no recipe that picks the archive by uname -m"
     mkdir "$tmp/dl" && ln -s "$out"/*.tar.gz "$tmp/dl/"
-    (cd "$tmp/dl" && HOME=$tmp/home sh -c "$cmd") > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "the README's recipe fails: $cmd"; }
+    (cd "$tmp/dl" && HOME=$tmp/home sh "$tmp/recipe") > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "the README's recipe fails here"; }
     runs "$tmp/home/.local/bin/word"
+    # and on every machine that uname -m can name, with stand-in archives
+    # whose word says which it is. Each case: what uname -m says, the byte
+    # order as od shows it, and the archive taken (- for none, and a line on
+    # standard error).
+    mkdir "$tmp/fake" "$tmp/stand"
+    printf '#!/bin/sh\necho "$FAKE_UNAME"\n' > "$tmp/fake/uname"
+    printf '#!/bin/sh\ncat > /dev/null; echo " $FAKE_OD"\n' > "$tmp/fake/od"
+    chmod +x "$tmp/fake/uname" "$tmp/fake/od"
+    taken=
+    while read -r name order want; do
+        rm -rf "$tmp/home"
+        d=word-$version-$want-linux
+        if [ "$want" != - ] && [ ! -e "$tmp/stand/$d.tar.gz" ]; then
+            mkdir -p "$tmp/stand/$d" && printf '#!/bin/sh\necho %s\n' "$want" > "$tmp/stand/$d/word" &&
+                chmod +x "$tmp/stand/$d/word" && (cd "$tmp/stand" && tar -czf "$d.tar.gz" "$d" && rm -r "$d") ||
+                fail "no stand-in archive $d.tar.gz"
+        fi
+        (cd "$tmp/stand" && HOME=$tmp/home PATH=$tmp/fake:$PATH FAKE_UNAME=$name FAKE_OD=$order sh "$tmp/recipe") \
+            > "$tmp/log" 2> "$tmp/err"
+        status=$?
+        if [ "$want" = - ]; then
+            [ $status != 0 ] && [ -s "$tmp/err" ] && [ ! -e "$tmp/home/.local/bin/word" ] ||
+                fail "the recipe on $name ($order) installs, or says nothing: status $status, $(cat "$tmp/err")"
+        else
+            same "the archive that the recipe takes on $name ($order)" "$("$tmp/home/.local/bin/word" 2>&1)" "$want"
+            taken="$taken $want"
+        fi
+    done <<CASES
+x86_64 0001 x86_64
+i686 0001 i686
+i586 0001 -
+i386 0001 -
+aarch64 0001 aarch64
+armv5tel 0001 armv5tel
+armv6l 0001 armv5tel
+armv7l 0001 armv7l
+armv8l 0001 armv7l
+riscv64 0001 riscv64
+ppc64le 0001 ppc64le
+ppc64 0100 ppc64
+s390x 0100 s390x
+mips 0001 mipsel
+mips 0100 -
+mips64 0001 mips64el
+mips64 0100 -
+CASES
+    # Every processor's archive is one that the recipe takes somewhere.
+    while read -r line; do
+        u=$(echo "$line" | cut -d' ' -f3)
+        case "$taken " in *" $u "*) ;; *) fail "the recipe never takes word-$version-$u-linux.tar.gz" ;; esac
+    done < "$tmp/rows"
     ;;
 lintian)
     lintian_needed
