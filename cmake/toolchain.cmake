@@ -5,9 +5,9 @@
 #   cmake -S . -B DIR --toolchain cmake/toolchain.cmake -DWORD_PROCESSOR=riscv64
 #
 # It builds with Debian's cross compiler for it (g++-<triplet>). Where that
-# is not this machine's processor, the build step and the tests run under
-# qemu-user, and the target's C library is found under /usr/<triplet>, where
-# Debian's cross packages put it.
+# is not this machine's processor, the tests run under qemu-user, and the
+# target's C library is found under /usr/<triplet>, where Debian's cross
+# packages put it.
 if(NOT WORD_PROCESSOR)
   message(FATAL_ERROR "cmake/toolchain.cmake builds for the processor named by -DWORD_PROCESSOR=, one of CMakePresets.json")
 endif()
@@ -24,11 +24,11 @@ endif()
 
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${row_uname})
+# The build needs no emulator; only the tests do.
 find_program(WORD_QEMU qemu-${row_qemu})
-if(NOT WORD_QEMU)
-  message(FATAL_ERROR "qemu-${row_qemu} is missing (apt-get install qemu-user)")
+if(WORD_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${WORD_QEMU} -L /usr/${row_triplet})
 endif()
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WORD_QEMU} -L /usr/${row_triplet})
 
 # Libraries and headers of the target only; programs of the host.
 set(CMAKE_FIND_ROOT_PATH /usr/${row_triplet})
