@@ -93,8 +93,12 @@ struct elf {
     }
 
     // The names of the symbols in the symbol table that are undefined here,
-    // that is, that this file calls or uses from another.
-    std::set<std::string> undefined() const
+    // that is, that this file calls or uses from another; and those that it
+    // defines.
+    std::set<std::string> undefined() const { return symbols(true); }
+    std::set<std::string> defined() const { return symbols(false); }
+
+    std::set<std::string> symbols(bool undefined) const
     {
         std::set<std::string> names;
         for (auto& sh : sections()) {
@@ -104,7 +108,7 @@ struct elf {
             std::span<const ElfW(Sym)> syms{reinterpret_cast<const ElfW(Sym)*>(bytes.data() + sh.sh_offset),
                                             static_cast<size_t>(sh.sh_size / sizeof(ElfW(Sym)))};
             for (auto& sym : syms)
-                if (sym.st_shndx == SHN_UNDEF && sym.st_name)
+                if ((sym.st_shndx == SHN_UNDEF) == undefined && sym.st_name)
                     names.insert(strings + sym.st_name);
         }
         return names;

@@ -54,6 +54,8 @@ const std::vector<std::string> oldest = {"-cpu", OLDEST_CPU};
 
 TEST(Exe, RunsOnTheOldestProcessor)
 {
+    if (std::string_view(QEMU).empty())
+        GTEST_SKIP() << "this processor has no row in the processors' list, and so no oldest model";
     std::string qemu = on_path(QEMU);
     if (qemu.empty())
         GTEST_SKIP() << QEMU << " is not installed (Debian's qemu-user has it)";
@@ -158,7 +160,12 @@ TEST(Exe, IsLinkedHardened)
     // Full RELRO: every relocation is done at start (BIND_NOW), and then the
     // segment that held them, the GOT included, is made read-only.
     EXPECT_NE(e.segment(PT_GNU_RELRO), nullptr) << "no RELRO segment";
-    EXPECT_TRUE((e.dynamic(DT_FLAGS) & DF_BIND_NOW) || (e.dynamic(DT_FLAGS_1) & DF_1_NOW)) << "not bound at start";
+    // A plain static executable has no dynamic section: the C library's
+    // start applies its few relocations itself.
+    if (e.segment(PT_DYNAMIC))
+        EXPECT_TRUE((e.dynamic(DT_FLAGS) & DF_BIND_NOW) || (e.dynamic(DT_FLAGS_1) & DF_1_NOW)) << "not bound at start";
+    else
+        EXPECT_EQ(std::string_view(LINK), "static") << "a static-pie executable without a dynamic section";
     EXPECT_EQ(e.dynamic(DT_TEXTREL), 0u) << "relocates its code";
     // A stack that cannot be executed, and nothing both writable and executable.
     auto stack = e.segment(PT_GNU_STACK);
@@ -189,10 +196,10 @@ TEST(Exe, ItsCodeIsCompiledHardened)
     // command nor the reader makes such a call: their copies go into memory
     // that room allocates. So a probe built with the same options must show
     // that they turn the checks on with this compiler and C library.
-    if (!FORTIFIED)
-        GTEST_SKIP() << "a Debug build does not optimize, and so is not fortified";
     auto probe = objects(FORTIFY_PROBE);
     ASSERT_EQ(probe.size(), 1u);
+    if (!probe[0].defined().count("fortify_probe_optimized"))
+        GTEST_SKIP() << "the command is compiled without optimization (no __OPTIMIZE__), where _FORTIFY_SOURCE does nothing";
     EXPECT_TRUE(probe[0].undefined().count("__memcpy_chk")) << "_FORTIFY_SOURCE is not in effect";
     EXPECT_TRUE(probe[0].undefined().count("__stack_chk_fail")) << "no stack protector in the probe";
 }
