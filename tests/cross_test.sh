@@ -1,7 +1,7 @@
 # One processor other than this build's, under qemu-user:
 #   cross_test.sh NAME TRIPLET LINK QEMU SRC BUILD CMAKE CTEST CPU... -- [-DNAME=VALUE...]
 # configures its tree in BUILD/cross/NAME from its preset, with the options
-# given, builds it one job at a time, runs its unit and command tests under
+# given, builds it one job at a time (or as jobs in check.sh says), runs its unit and command tests under
 # the emulator on its oldest model, the first CPU, and word on each other
 # model, and checks that its block is the native build's, bytes for bytes,
 # and that its word is one static executable of its link kind, for its
@@ -24,7 +24,7 @@ command -v "qemu-$qemu" > /dev/null || { echo "SKIP: no qemu-$qemu (apt-get inst
 
 tree=$build/cross/$name
 { "$cmake" --preset "$name" -S "$src" -B "$tree" "$@" &&
-  "$cmake" --build "$tree" --parallel 1 --target word unit command; } || { echo "FAIL: the build of $tree"; exit 1; }
+  "$cmake" --build "$tree" --parallel "$(build_jobs 1)" --target word unit command; } || { echo "FAIL: the build of $tree"; exit 1; }
 "$ctest" --test-dir "$tree" -L '^(unit|command)$' --no-tests=error --output-on-failure ||
     fail "the tests of $triplet under qemu-$qemu -cpu $first"
 

@@ -60,7 +60,7 @@ build() {  # source dir, build dir, env...
   [ "$mode" = package ] && targets+=(man)
   [ "$mode" = release ] && targets=(all)
   if ! env "$@" cmake -S "$s" -B "$b" -DBUILD_TESTING=OFF "${cmake_args[@]}" >"$b.log" 2>&1 ||
-     ! env "$@" cmake --build "$b" --target "${targets[@]}" -j2 >>"$b.log" 2>&1 ||
+     ! env "$@" cmake --build "$b" --target "${targets[@]}" -j"$(build_jobs 2)" >>"$b.log" 2>&1 ||
      { [ "$mode" = package ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; } ||
      { [ "$mode" = release ] && ! env "$@" cmake --build "$b" --target release >>"$b.log" 2>&1; }; then
     cat "$b.log"
@@ -69,6 +69,7 @@ build() {  # source dir, build dir, env...
   fi
 }
 cmake_args=("$@")
+. "$(dirname "$0")/jobs.sh"
 build "$one/src" "$one/build"
 sleep 2
 if [ "$mode" = release ]; then

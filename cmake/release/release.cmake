@@ -47,14 +47,24 @@ if(why MATCHES "^git refuses")
 endif()
 
 # This tree's processor first, then each other one, its tree built with as
-# many jobs as there are cores.
+# many jobs as there are cores, or fewer where fewer were given.
 processor_files(${work}/${processor} ${made})
 set(others "")
 if(NOT crossing)
   processors(others)
   list(REMOVE_ITEM others ${processor})
 endif()
-cmake_host_system_information(RESULT jobs QUERY NUMBER_OF_LOGICAL_CORES)
+cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+set(jobs ${cores})
+# Run by a test, as many as it was given: CTEST_PARALLEL_LEVEL, or make's -j.
+if("$ENV{CTEST_PARALLEL_LEVEL}" MATCHES "^[0-9]+$")
+  set(jobs $ENV{CTEST_PARALLEL_LEVEL})
+elseif(" $ENV{MAKEFLAGS}" MATCHES " (-j *|--jobs=)([0-9]+)")
+  set(jobs ${CMAKE_MATCH_2})
+endif()
+if(jobs GREATER cores OR jobs LESS 1)
+  set(jobs ${cores})
+endif()
 foreach(p IN LISTS others)
   processor(${p} row)
   set(files "word_${version}_${row_debian}.deb, word-${version}-${row_uname}-linux.tar.gz, word-${version}-1.${row_rpm}.rpm")
