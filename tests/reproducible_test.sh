@@ -36,8 +36,9 @@ commit=$(git -C "$src" rev-parse HEAD)
 if [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
   echo "note: $src has uncommitted changes; this checks commit $commit without them"
 fi
-# Neither build may be given a time: the package must take the commit's.
-unset SOURCE_DATE_EPOCH
+# Neither build may be given a time: the package must take the commit's;
+# nor a key, as a signature differs each time it is made.
+unset SOURCE_DATE_EPOCH WORD_SIGNING_KEY
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/word-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT

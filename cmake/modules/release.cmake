@@ -15,6 +15,13 @@
 find_program(TAR tar)
 find_program(RPMBUILD rpmbuild)
 find_program(REUSE reuse)
+find_program(GPG gpg)
+find_program(RPMSIGN rpmsign)
+
+# The fingerprint of the OpenPGP key that signs the release, a key of the
+# user's own GNUPGHOME. Where it is empty, the release takes the environment
+# variable of that name, and without either it is unsigned.
+set(WORD_SIGNING_KEY "" CACHE STRING "Fingerprint of the key that signs the release; empty: \$WORD_SIGNING_KEY, or unsigned")
 
 # The options of this build, which the driver builds the other processors'
 # trees with, and the Cross tests theirs.
@@ -29,15 +36,17 @@ set(release_values
   -Dprocessor=${this_debian} -Dcrossing=${CMAKE_CROSSCOMPILING}
   -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Drecipe=${CMAKE_BINARY_DIR}/rpm-recipe
   -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dgit=${GIT}
-  -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Doptions=${options})
+  -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Doptions=${options})
 
 add_custom_target(release-files
   COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release-files
           -P ${CMAKE_SOURCE_DIR}/cmake/release/files.cmake
   COMMENT "Making the files of ${this_debian} in ${CMAKE_BINARY_DIR}/release-files"
   VERBATIM)
+# The key is not one of release_values, so that the tests' releases are
+# signed only where they say so.
 add_custom_target(release
-  COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release
+  COMMAND ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Dout=${CMAKE_BINARY_DIR}/release
           -P ${CMAKE_SOURCE_DIR}/cmake/release/release.cmake
   COMMENT "Making the release files in ${CMAKE_BINARY_DIR}/release"
   VERBATIM)

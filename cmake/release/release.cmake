@@ -8,12 +8,18 @@
 #   word-VERSION.spdx        what reuse says of the source's files
 #   SHA256SUMS               the sha256 of each, for sha256sum -c
 #
+# and with a signing key, the fingerprint key or else the environment's
+# WORD_SIGNING_KEY, the RPMs signed in their headers besides (sign.cmake), and
+#
+#   word-signing-key.asc     the public key
+#   SHA256SUMS.asc           the signature of SHA256SUMS
+#
 # The files of this tree's own processor it makes itself; each other's it
 # has the tree of that processor's preset make, cross-release/NAME of this
 # build, which it configures, with the options of this one, and builds
 # (a cross build makes only its own files):
 #
-#   cmake RELEASE_VALUES... -Dout=DIR [-Dwithout=git;rpmbuild;reuse;NAME...] -P release.cmake
+#   cmake RELEASE_VALUES... -Dout=DIR [-Dkey=FINGERPRINT] [-Dwithout=git;rpmbuild;reuse;NAME...] -P release.cmake
 #
 # with the values of cmake/modules/release.cmake; without names tools to take
 # as missing, and processors whose cross compiler to take as missing.
@@ -28,6 +34,7 @@ cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/source.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
 
 if(NOT tar)
   message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
@@ -44,6 +51,15 @@ package_time()
 checkout("${git}" ${src} commit why)
 if(why MATCHES "^git refuses")
   stop("No release: ${why}")
+endif()
+
+if(NOT key)
+  set(key "$ENV{WORD_SIGNING_KEY}")
+endif()
+if(key)
+  signing_key("${key}")
+else()
+  message(STATUS "Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned and there is no SHA256SUMS.asc")
 endif()
 
 # This tree's processor first, then each other one, its tree built with as
@@ -148,8 +164,12 @@ else()
   file(WRITE ${made}/word-${version}.spdx "${doc}")
 endif()
 
-# The checksums, in sha256sum's format, by name; then all the files at once
-# into out.
+if(key)
+  sign_files(${key} ${made})
+endif()
+
+# The checksums, in sha256sum's format, by name, signed where there is a
+# key; then all the files at once into out.
 file(GLOB names RELATIVE ${made} ${made}/*)
 list(SORT names)
 set(sums "")
@@ -158,7 +178,12 @@ foreach(name IN LISTS names)
   string(APPEND sums "${hash}  ${name}\n")
 endforeach()
 file(WRITE ${made}/SHA256SUMS "${sums}")
+set(sums SHA256SUMS)
+if(key)
+  sign_sums(${key} ${made})
+  set(sums "SHA256SUMS, SHA256SUMS.asc")
+endif()
 file(RENAME ${made} ${out})
 file(REMOVE_RECURSE ${work})
 string(REPLACE ";" ", " names "${names}")
-message(STATUS "Release files in ${out}: ${names}, SHA256SUMS")
+message(STATUS "Release files in ${out}: ${names}, ${sums}")

@@ -1,0 +1,51 @@
+# Included by the driver (release.cmake): the signing of the release with
+# the OpenPGP key whose fingerprint is key, through gpg, which takes the key
+# from the user's own GNUPGHOME (or ~/.gnupg). Nothing of the key but its
+# public part is written anywhere.
+
+# signing_key(KEY): stops unless KEY is the fingerprint of a secret key here
+# that can sign, and gpg and, where there are RPMs to sign, rpmsign are here.
+function(signing_key key)
+  if(NOT gpg)
+    stop("No release: WORD_SIGNING_KEY is given, and gpg is missing (apt-get install gnupg)")
+  endif()
+  if(rpmbuild AND NOT rpmsign)
+    stop("No release: WORD_SIGNING_KEY is given, and rpmsign is missing (apt-get install rpm)")
+  endif()
+  # A name or a short ID may match another key than the one meant.
+  string(LENGTH "${key}" n)
+  if(NOT key MATCHES "^[0-9A-Fa-f]+$" OR NOT (n EQUAL 40 OR n EQUAL 64))
+    stop("No release: WORD_SIGNING_KEY is \"${key}\", which is not a key's whole fingerprint (gpg --list-secret-keys --with-colons shows it on the line fpr)")
+  endif()
+  string(TOUPPER ${key} key)
+  execute_process(COMMAND ${gpg} --batch --with-colons --list-secret-keys -- ${key}
+                  OUTPUT_VARIABLE keys ERROR_QUIET RESULT_VARIABLE rc)
+  # Its line sec, whose 12th field is the key's usage as a whole (S where it
+  # or a subkey of it can sign now), and its fingerprint on the line after.
+  if(NOT rc EQUAL 0 OR NOT keys MATCHES "(^|\n)sec:([^\n]*)\nfpr:+${key}:")
+    stop("No release: gpg has no secret key ${key} (WORD_SIGNING_KEY) in its GNUPGHOME")
+  endif()
+  string(REPLACE ":" ";" fields "${CMAKE_MATCH_2}")
+  list(GET fields 10 usage)
+  if(NOT usage MATCHES "S")
+    stop("No release: the key ${key} (WORD_SIGNING_KEY) cannot sign: it is expired, revoked or not for signing")
+  endif()
+endfunction()
+
+# sign_files(KEY MADE): the RPMs in the folder MADE signed in their headers,
+# and the public key as MADE/word-signing-key.asc.
+function(sign_files key made)
+  file(GLOB rpms RELATIVE ${made} ${made}/*.rpm)
+  foreach(rpm IN LISTS rpms)
+    run("rpmsign of ${rpm}" ${rpmsign} --addsign --define "_gpg_name ${key}" --define "__gpg ${gpg}" ${made}/${rpm})
+  endforeach()
+  run("gpg --export" ${gpg} --batch --armor --export-options export-minimal --export -- ${key}
+      OUTPUT_FILE ${made}/word-signing-key.asc)
+endfunction()
+
+# sign_sums(KEY MADE): MADE/SHA256SUMS.asc, a detached signature of
+# MADE/SHA256SUMS.
+function(sign_sums key made)
+  run("gpg --detach-sign" ${gpg} --batch --armor --local-user ${key} --detach-sign
+      --output ${made}/SHA256SUMS.asc ${made}/SHA256SUMS)
+endfunction()
