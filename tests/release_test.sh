@@ -40,14 +40,20 @@
 #          has changed; the files are the unsigned ones but for the RPM's
 #          signature; no secret of the key is in any of them; and a key that
 #          cannot sign, or gpg missing, stops the release
+# apt      the apt repository of a signed release, copied to a folder as to
+#          a host: apt-get installs word from it into a throw-away root,
+#          with the source that the release makes, and removes it; and
+#          refuses it signed by another key, or with a Packages changed
+#          after signing, installing nothing (as root only)
 #
 # rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
 # was made; lintian where lintian is missing or the list is not the shipped
 # one; source where there is no source archive (not a checkout); signed where
-# gpg is missing. Only signed gives the release a key: the user's own is
-# never taken from the environment.
+# gpg is missing, apt where gpg or apt-ftparchive is. Only signed and apt
+# give the release a key or a URL: the user's own are never taken from the
+# environment.
 set -u
-unset WORD_SIGNING_KEY
+unset WORD_SIGNING_KEY WORD_REPO_URL
 mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6 shipped=$7
 shift 7
 . "$(dirname "$0")/check.sh"
@@ -113,10 +119,10 @@ make_release() {
 }
 
 # sums DIR: SHA256SUMS names every other file of DIR but its signature, and
-# they match.
+# they match; the apt repository signs itself.
 sums() {
     same "files in $1/SHA256SUMS" "$(awk '{ print $2 }' "$1/SHA256SUMS")" \
-        "$(cd "$1" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc | LC_ALL=C sort)"
+        "$(cd "$1" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e apt | LC_ALL=C sort)"
     (cd "$1" && sha256sum --strict --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS in $1 fails"
 }
 
@@ -129,6 +135,37 @@ have_rpm() {
         command -v "$t" > /dev/null || { echo "skipped: $t is missing (apt-get install $t)"; exit 77; }
     done
     [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
+}
+
+# keys: throw-away keys, each made in a GNUPGHOME of the test's own, whose
+# agent goes with it: $key, which signs, and $certonly, which cannot, in
+# $tmp/gnupg, which GNUPGHOME then names; and $other, made in $tmp/other,
+# of which $tmp/gnupg holds the public part only.
+keys() {
+    trap 'for h in gnupg other user; do GNUPGHOME=$tmp/$h gpgconf --kill all; done 2> /dev/null; rm -rf "$tmp"' EXIT
+    newkey() {
+        gpg --batch --passphrase '' --quick-gen-key "$1" ed25519 "$2" never > "$tmp/log" 2>&1 ||
+            { cat "$tmp/log" >&2; echo "FAIL: gpg cannot make a key" >&2; }
+        gpg --batch --with-colons --list-secret-keys "$1" 2> /dev/null | awk -F: '$1 == "fpr" { print $10; exit }'
+    }
+    export GNUPGHOME=$tmp/other
+    mkdir -m 700 "$tmp/other" "$tmp/gnupg"
+    other=$(newkey "word other <other@word.invalid>" sign)
+    gpg --batch --export "$other" > "$tmp/other.pub"
+    GNUPGHOME=$tmp/gnupg
+    key=$(newkey "word test <test@word.invalid>" sign)
+    certonly=$(newkey "word no signing <none@word.invalid>" cert)
+    gpg --batch --import "$tmp/other.pub" 2> /dev/null
+    [ -n "$key" ] && [ -n "$certonly" ] && [ -n "$other" ] || exit 1
+}
+# signed DIR VALUE...: the files of this processor alone into DIR, signed
+# with $key, which the environment names.
+signed() {
+    d=$1
+    shift
+    export WORD_SIGNING_KEY=$key
+    make_release "$d" "$(others | cut -d' ' -f2 | paste -sd';')" "$@"
+    unset WORD_SIGNING_KEY
 }
 
 case $mode in
@@ -482,38 +519,19 @@ sums)
     ;;
 signed)
     command -v gpg > /dev/null || { echo "skipped: gpg is missing (apt-get install gnupg)"; exit 77; }
-    # A throw-away key in a GNUPGHOME of the test's own, whose agent goes
-    # with it; and one with no part that can sign.
-    export GNUPGHOME=$tmp/gnupg
-    mkdir -m 700 "$GNUPGHOME"
-    trap 'for h in gnupg other user; do GNUPGHOME=$tmp/$h gpgconf --kill all; done 2> /dev/null; rm -rf "$tmp"' EXIT
-    newkey() {
-        gpg --batch --passphrase '' --quick-gen-key "$1" ed25519 "$2" never > "$tmp/log" 2>&1 ||
-            { cat "$tmp/log"; echo "FAIL: gpg cannot make a key"; exit 1; }
-        gpg --batch --with-colons --list-secret-keys "$1" 2> /dev/null | awk -F: '$1 == "fpr" { print $10; exit }'
-    }
-    key=$(newkey "word test <test@word.invalid>" sign)
-    certonly=$(newkey "word no signing <none@word.invalid>" cert)
-    # A key of which this GNUPGHOME holds the public part only.
-    GNUPGHOME=$tmp/other && mkdir -m 700 "$GNUPGHOME" && other=$(newkey "word other <other@word.invalid>" sign) &&
-        gpg --batch --export "$other" > "$tmp/other.pub" && gpgconf --kill all
-    GNUPGHOME=$tmp/gnupg && gpg --batch --import "$tmp/other.pub" 2> /dev/null
-
-    # The files of this processor alone, signed with the key that the
-    # environment names.
+    keys
     s=$tmp/signed
-    export WORD_SIGNING_KEY=$key
-    make_release "$s" "$(others | cut -d' ' -f2 | paste -sd';')" "$@"
-    unset WORD_SIGNING_KEY
+    signed "$s" "$@"
     cp "$tmp/log" "$tmp/release.log"
     grep -F 'Not signed' "$tmp/log" && fail "a release with a key said the above"
     rpms=$(cd "$s" && ls | grep '\.rpm$')
     same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
         "$({ ls "$out" | grep -xF -e "$deb" -e "$bin.tar.gz" -e "$rpm" -e "$srcball" -e "word-$version.spdx" -e SHA256SUMS
-             echo SHA256SUMS.asc; echo word-signing-key.asc; } | LC_ALL=C sort)"
+             echo SHA256SUMS.asc; echo word-signing-key.asc; command -v apt-ftparchive > /dev/null && echo apt; } |
+             LC_ALL=C sort)"
     sums "$s"
     # Every file but the RPMs is the unsigned release's.
-    for f in $(cd "$s" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e word-signing-key.asc | grep -v '\.rpm$'); do
+    for f in $(cd "$s" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e word-signing-key.asc -e apt | grep -v '\.rpm$'); do
         cmp -s "$s/$f" "$out/$f" || fail "the signed release's $f is not the unsigned one's"
     done
 
@@ -604,8 +622,85 @@ gpg missing|-Dkey=$key -Dwithout=gpg|WORD_SIGNING_KEY is given, and gpg is missi
 EOF2
     rm -rf "$s"
     ;;
+apt)
+    for t in gpg apt-ftparchive apt-get; do
+        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg apt-utils)"; exit 77; }
+    done
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: dpkg installs into a throw-away root as root only"
+        exit 77
+    fi
+    keys
+    # The repository made for a host whose folder is $tmp/host, and put there.
+    host=$tmp/host
+    export WORD_REPO_URL=file:$host
+    signed "$tmp/signed" "$@"
+    unset WORD_REPO_URL
+    a=$tmp/signed/apt
+    same "the apt repository's files" "$(cd "$a" && find . -type f | LC_ALL=C sort)" \
+        "./dists/stable/InRelease
+./dists/stable/Release
+./dists/stable/Release.gpg
+./dists/stable/main/binary-$debian/Packages
+./dists/stable/main/binary-$debian/Packages.gz
+./pool/main/$deb
+./word.sources"
+    cmp -s "$a/pool/main/$deb" "$out/$deb" || fail "the repository's $deb is not the release's"
+    same "the source's fields" "$(grep -v '^ ' "$a/word.sources")" "Types: deb
+URIs: file:$host/apt
+Suites: stable
+Components: main
+Signed-By:"
+    # apt-get ROOT ARGS...: apt-get on the throw-away root ROOT, its own
+    # sources, lists, cache and dpkg database, as root of that root.
+    apt_get() {
+        r=$1
+        shift
+        apt-get -q -o Dir="$r" -o Dir::Etc="$r/etc/apt" -o Dir::State::status="$r/var/lib/dpkg/status" \
+            -o DPkg::Options::=--root="$r" -o DPkg::Options::=--log="$r/var/log/dpkg.log" -o DPkg::Use-Pty=0 \
+            -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
+    }
+    # user ROOT: a new throw-away root with the repository's source, as a
+    # user puts it into /etc/apt/sources.list.d/.
+    user() {
+        rm -rf "$1"
+        mkdir -p "$1/etc/apt/sources.list.d" "$1/etc/apt/apt.conf.d" "$1/etc/apt/preferences.d" "$1/var/log" \
+            "$1/var/lib/dpkg/info" "$1/var/lib/dpkg/updates" "$1/var/cache/apt/archives/partial" "$1/var/lib/apt/lists/partial"
+        : > "$1/var/lib/dpkg/status"
+        cp "$host/apt/word.sources" "$1/etc/apt/sources.list.d/"
+    }
+    installed() { dpkg-query --admindir="$1/var/lib/dpkg" -W -f='${Version}' word 2> /dev/null; }
+    mkdir "$host" && cp -R "$a" "$host/apt"
+    r=$tmp/root
+    user "$r"
+    apt_get "$r" update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get update from the repository failed"; }
+    grep -E '^(W|E):' "$tmp/log" && fail "apt-get update warned of the above"
+    apt_get "$r" install -y word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get install word failed"; }
+    same "the version installed" "$(installed "$r")" "$version"
+    runs "$r/usr/bin/word"
+    apt_get "$r" remove -y word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get remove word failed"; }
+    [ -e "$r/usr/bin/word" ] && fail "apt-get remove left /usr/bin/word"
+
+    # What apt-get must refuse, each in a copy of the repository on the host:
+    # it installs nothing then.
+    while IFS='|' read -r what change; do
+        rm -rf "$host/apt" && cp -R "$a" "$host/apt"
+        (cd "$host/apt/dists/stable" && eval "$change") || fail "could not make $what"
+        user "$r"
+        apt_get "$r" update > "$tmp/log" 2>&1
+        apt_get "$r" install -y word >> "$tmp/log" 2>&1 && fail "apt-get installed word from $what"
+        [ -z "$(installed "$r")" ] && [ ! -e "$r/usr/bin/word" ] || fail "apt-get left word installed from $what"
+        grep -E '^(W|E):' "$tmp/log" | grep -v 'Unable to locate' | grep . > "$tmp/said" ||
+            { cat "$tmp/log"; fail "apt-get said nothing of $what"; }
+        echo "apt-get of $what:"
+        sed 's/^/  /' "$tmp/said"
+    done <<EOF2
+a repository signed by another key|rm InRelease Release.gpg && GNUPGHOME=$tmp/other gpg --batch --armor --clearsign -o InRelease Release && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o Release.gpg Release
+a Packages changed after signing|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz
+EOF2
+    ;;
 *)
-    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|lintian|rpm|rpmlint|source|sums|signed cmake srcdir builddir list version shipped ROW... -- VALUE..."
+    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|lintian|rpm|rpmlint|source|sums|signed|apt cmake srcdir builddir list version shipped ROW... -- VALUE..."
     exit 2
     ;;
 esac

@@ -17,11 +17,15 @@ find_program(RPMBUILD rpmbuild)
 find_program(REUSE reuse)
 find_program(GPG gpg)
 find_program(RPMSIGN rpmsign)
+find_program(APT_FTPARCHIVE apt-ftparchive)
 
 # The fingerprint of the OpenPGP key that signs the release, a key of the
 # user's own GNUPGHOME. Where it is empty, the release takes the environment
 # variable of that name, and without either it is unsigned.
 set(WORD_SIGNING_KEY "" CACHE STRING "Fingerprint of the key that signs the release; empty: \$WORD_SIGNING_KEY, or unsigned")
+# The URL where the signed release's repositories will be, which the
+# sources that apt takes name; empty: the environment's.
+set(WORD_REPO_URL "" CACHE STRING "URL of the folder that will hold the release's apt/ repository; empty: \$WORD_REPO_URL")
 
 # The options of this build, which the driver builds the other processors'
 # trees with, and the Cross tests theirs.
@@ -36,7 +40,7 @@ set(release_values
   -Dprocessor=${this_debian} -Dcrossing=${CMAKE_CROSSCOMPILING}
   -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Drecipe=${CMAKE_BINARY_DIR}/rpm-recipe
   -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dgit=${GIT}
-  -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Doptions=${options})
+  -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Dftparchive=${APT_FTPARCHIVE} -Doptions=${options})
 
 add_custom_target(release-files
   COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release-files
@@ -46,7 +50,7 @@ add_custom_target(release-files
 # The key is not one of release_values, so that the tests' releases are
 # signed only where they say so.
 add_custom_target(release
-  COMMAND ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Dout=${CMAKE_BINARY_DIR}/release
+  COMMAND ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Durl=${WORD_REPO_URL} -Dout=${CMAKE_BINARY_DIR}/release
           -P ${CMAKE_SOURCE_DIR}/cmake/release/release.cmake
   COMMENT "Making the release files in ${CMAKE_BINARY_DIR}/release"
   VERBATIM)

@@ -13,13 +13,16 @@
 #
 #   word-signing-key.asc     the public key
 #   SHA256SUMS.asc           the signature of SHA256SUMS
+#   apt/                     the apt repository of the Debian packages, and
+#                            where url or else WORD_REPO_URL is given, the
+#                            source that names it, apt/word.sources
 #
 # The files of this tree's own processor it makes itself; each other's it
 # has the tree of that processor's preset make, cross-release/NAME of this
 # build, which it configures, with the options of this one, and builds
 # (a cross build makes only its own files):
 #
-#   cmake RELEASE_VALUES... -Dout=DIR [-Dkey=FINGERPRINT] [-Dwithout=git;rpmbuild;reuse;NAME...] -P release.cmake
+#   cmake RELEASE_VALUES... -Dout=DIR [-Dkey=FINGERPRINT] [-Durl=URL] [-Dwithout=git;rpmbuild;reuse;NAME...] -P release.cmake
 #
 # with the values of cmake/modules/release.cmake; without names tools to take
 # as missing, and processors whose cross compiler to take as missing.
@@ -55,6 +58,9 @@ endif()
 
 if(NOT key)
   set(key "$ENV{WORD_SIGNING_KEY}")
+endif()
+if(NOT url)
+  set(url "$ENV{WORD_REPO_URL}")
 endif()
 if(key)
   signing_key("${key}")
@@ -182,6 +188,12 @@ set(sums SHA256SUMS)
 if(key)
   sign_sums(${key} ${made})
   set(sums "SHA256SUMS, SHA256SUMS.asc")
+  if(NOT ftparchive)
+    message(STATUS "Not made: the apt repository, apt-ftparchive is missing (apt-get install apt-utils)")
+  else()
+    apt_repo(${key} ${made} ${work})
+    string(APPEND sums ", apt/")
+  endif()
 endif()
 file(RENAME ${made} ${out})
 file(REMOVE_RECURSE ${work})
