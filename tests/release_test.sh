@@ -45,12 +45,18 @@
 #          with the source that the release makes, and removes it; and
 #          refuses it signed by another key, or with a Packages changed
 #          after signing, installing nothing (as root only)
+# dnf      the dnf repository of a signed release, on a host folder in the
+#          same way: dnf installs word from it into an --installroot with
+#          the word.repo that the release makes, gpgcheck and repo_gpgcheck
+#          on; and refuses it signed by another key, or with an RPM changed
+#          after signing, installing nothing (as root only)
 #
 # rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
 # was made; lintian where lintian is missing or the list is not the shipped
 # one; source where there is no source archive (not a checkout); signed where
-# gpg is missing, apt where gpg or apt-ftparchive is. Only signed and apt
-# give the release a key or a URL: the user's own are never taken from the
+# gpg is missing, apt where gpg or apt-ftparchive is, dnf where gpg, rpm,
+# createrepo_c or dnf is, or no RPM was made. Only signed, apt and dnf give
+# the release a key or a URL: the user's own are never taken from the
 # environment.
 set -u
 unset WORD_SIGNING_KEY WORD_REPO_URL
@@ -119,10 +125,10 @@ make_release() {
 }
 
 # sums DIR: SHA256SUMS names every other file of DIR but its signature, and
-# they match; the apt repository signs itself.
+# they match; the repositories sign themselves.
 sums() {
     same "files in $1/SHA256SUMS" "$(awk '{ print $2 }' "$1/SHA256SUMS")" \
-        "$(cd "$1" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e apt | LC_ALL=C sort)"
+        "$(cd "$1" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e apt -e dnf | LC_ALL=C sort)"
     (cd "$1" && sha256sum --strict --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS in $1 fails"
 }
 
@@ -527,11 +533,12 @@ signed)
     rpms=$(cd "$s" && ls | grep '\.rpm$')
     same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
         "$({ ls "$out" | grep -xF -e "$deb" -e "$bin.tar.gz" -e "$rpm" -e "$srcball" -e "word-$version.spdx" -e SHA256SUMS
-             echo SHA256SUMS.asc; echo word-signing-key.asc; command -v apt-ftparchive > /dev/null && echo apt; } |
+             echo SHA256SUMS.asc; echo word-signing-key.asc; command -v apt-ftparchive > /dev/null && echo apt
+             command -v createrepo_c > /dev/null && [ -n "$rpms" ] && echo dnf; } |
              LC_ALL=C sort)"
     sums "$s"
     # Every file but the RPMs is the unsigned release's.
-    for f in $(cd "$s" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e word-signing-key.asc -e apt | grep -v '\.rpm$'); do
+    for f in $(cd "$s" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e word-signing-key.asc -e apt -e dnf | grep -v '\.rpm$'); do
         cmp -s "$s/$f" "$out/$f" || fail "the signed release's $f is not the unsigned one's"
     done
 
@@ -699,8 +706,70 @@ a repository signed by another key|rm InRelease Release.gpg && GNUPGHOME=$tmp/ot
 a Packages changed after signing|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz
 EOF2
     ;;
+dnf)
+    for t in gpg rpm createrepo_c dnf; do
+        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c dnf)"; exit 77; }
+    done
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: dnf installs into a throw-away root as root only"
+        exit 77
+    fi
+    [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
+    keys
+    host=$tmp/host
+    export WORD_REPO_URL=file://$host
+    signed "$tmp/signed" "$@"
+    unset WORD_REPO_URL
+    a=$tmp/signed/dnf
+    base=$(rpm --eval '%{_arch}' | sed 's/^i686$/i386/; s/^armv7hl$/armhfp/; s/^armv5tel$/arm/')
+    same "the dnf repository's files" "$(cd "$a" && find . -type f ! -path './*/repodata/*-*' | LC_ALL=C sort)" \
+        "$(printf './%s\n' "$base/$rpm" "$base/repodata/repomd.xml" "$base/repodata/repomd.xml.asc" word-signing-key.asc word.repo |
+           LC_ALL=C sort)"
+    cmp -s "$a/$base/$rpm" "$tmp/signed/$rpm" || fail "the repository's $rpm is not the signed release's"
+    same "word.repo" "$(cat "$a/word.repo")" "[word]
+name=word
+baseurl=file://$host/dnf/\$basearch
+enabled=1
+gpgcheck=1
+repo_gpgcheck=1
+gpgkey=file://$host/dnf/word-signing-key.asc"
+    # dnf_in ROOT ARGS...: dnf on the throw-away root ROOT, with the
+    # repository as a user puts it into /etc/yum.repos.d/.
+    dnf_in() {
+        r=$1
+        shift
+        dnf -y --installroot="$r" --setopt=reposdir="$r/etc/yum.repos.d" --setopt=cachedir="$r/var/cache/dnf" \
+            --releasever="$version" --nodocs "$@"
+    }
+    user() {
+        rm -rf "$1"
+        mkdir -p "$1/etc/yum.repos.d"
+        cp "$host/dnf/word.repo" "$1/etc/yum.repos.d/"
+    }
+    mkdir "$host" && cp -R "$a" "$host/dnf"
+    r=$tmp/root
+    user "$r"
+    dnf_in "$r" install word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf install word failed"; }
+    same "installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
+    runs "$r/usr/bin/word"
+
+    # What dnf must refuse, each in a copy of the repository on the host:
+    # it installs nothing then.
+    while IFS='|' read -r what change; do
+        rm -rf "$host/dnf" && cp -R "$a" "$host/dnf"
+        (cd "$host/dnf/$base" && eval "$change") > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "could not make $what"; }
+        user "$r"
+        dnf_in "$r" install word > "$tmp/log" 2>&1 && fail "dnf installed word from $what"
+        [ -e "$r/usr/bin/word" ] && fail "dnf left word installed from $what"
+        echo "dnf of $what:"
+        grep -v -e '^ *$' -e '^Importing GPG key' -e '^ Userid' -e '^ Fingerprint' -e '^ From' "$tmp/log" | sed 's/^/  /'
+    done <<EOF2
+a repository signed by another key|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+an RPM changed after signing, its repository made again and signed|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+EOF2
+    ;;
 *)
-    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|lintian|rpm|rpmlint|source|sums|signed|apt cmake srcdir builddir list version shipped ROW... -- VALUE..."
+    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|lintian|rpm|rpmlint|source|sums|signed|apt|dnf cmake srcdir builddir list version shipped ROW... -- VALUE..."
     exit 2
     ;;
 esac

@@ -18,14 +18,15 @@ find_program(REUSE reuse)
 find_program(GPG gpg)
 find_program(RPMSIGN rpmsign)
 find_program(APT_FTPARCHIVE apt-ftparchive)
+find_program(CREATEREPO createrepo_c)
 
 # The fingerprint of the OpenPGP key that signs the release, a key of the
 # user's own GNUPGHOME. Where it is empty, the release takes the environment
 # variable of that name, and without either it is unsigned.
 set(WORD_SIGNING_KEY "" CACHE STRING "Fingerprint of the key that signs the release; empty: \$WORD_SIGNING_KEY, or unsigned")
 # The URL where the signed release's repositories will be, which the
-# sources that apt takes name; empty: the environment's.
-set(WORD_REPO_URL "" CACHE STRING "URL of the folder that will hold the release's apt/ repository; empty: \$WORD_REPO_URL")
+# files that apt and dnf take name; empty: the environment's.
+set(WORD_REPO_URL "" CACHE STRING "URL of the folder that will hold the release's apt/ and dnf/ repositories; empty: \$WORD_REPO_URL")
 
 # The options of this build, which the driver builds the other processors'
 # trees with, and the Cross tests theirs.
@@ -40,7 +41,8 @@ set(release_values
   -Dprocessor=${this_debian} -Dcrossing=${CMAKE_CROSSCOMPILING}
   -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Drecipe=${CMAKE_BINARY_DIR}/rpm-recipe
   -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dgit=${GIT}
-  -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Dftparchive=${APT_FTPARCHIVE} -Doptions=${options})
+  -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Dftparchive=${APT_FTPARCHIVE}
+  -Dcreaterepo=${CREATEREPO} -Doptions=${options})
 
 add_custom_target(release-files
   COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release-files

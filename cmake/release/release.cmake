@@ -16,6 +16,8 @@
 #   apt/                     the apt repository of the Debian packages, and
 #                            where url or else WORD_REPO_URL is given, the
 #                            source that names it, apt/word.sources
+#   dnf/                     the dnf repository of the RPMs, and where the
+#                            URL is given, dnf/word.repo
 #
 # The files of this tree's own processor it makes itself; each other's it
 # has the tree of that processor's preset make, cross-release/NAME of this
@@ -193,6 +195,13 @@ if(key)
   else()
     apt_repo(${key} ${made} ${work})
     string(APPEND sums ", apt/")
+  endif()
+  file(GLOB rpms ${made}/*.rpm)
+  if(rpms AND NOT createrepo)
+    message(STATUS "Not made: the dnf repository, createrepo_c is missing (apt-get install createrepo-c)")
+  elseif(rpms)
+    dnf_repo(${key} ${made})
+    string(APPEND sums ", dnf/")
   endif()
 endif()
 file(RENAME ${made} ${out})
