@@ -21,6 +21,17 @@ set -u
 mode=$1 cmake=$2 src=$3 build=$4
 . "$(dirname "$0")/check.sh"
 
+# built TARGET -DNAME=VALUE...: configures $tmp/b without tests, with the
+# options, and builds TARGET; the configure log stays in $tmp/log, and both
+# logs are shown where either step fails.
+built() {
+    target=$1
+    shift
+    "$cmake" -S "$src" -B "$tmp/b" -DBUILD_TESTING=OFF "$@" > "$tmp/log" 2>&1 &&
+        "$cmake" --build "$tmp/b" --target "$target" > "$tmp/build.log" 2>&1 ||
+        { cat "$tmp/log" "$tmp/build.log" 2> /dev/null; return 1; }
+}
+
 case $mode in
 wordlist)
     mkdir "$tmp/folder" && : > "$tmp/unreadable" && chmod 000 "$tmp/unreadable"
@@ -46,9 +57,7 @@ unknown)
     cxx=$(command -v c++)
     printf '#!/bin/sh\n[ "$1" = -dumpmachine ] && { echo sparc64-linux-gnu; exit; }\nexec %s "$@"\n' "$cxx" > "$tmp/c++"
     chmod +x "$tmp/c++"
-    if ! "$cmake" -S "$src" -B "$tmp/b" -DBUILD_TESTING=OFF -DCMAKE_CXX_COMPILER="$tmp/c++" > "$tmp/log" 2>&1 ||
-       ! "$cmake" --build "$tmp/b" --target word > "$tmp/build.log" 2>&1; then
-        cat "$tmp/log" "$tmp/build.log"
+    if ! built word -DCMAKE_CXX_COMPILER="$tmp/c++"; then
         fail "a processor of no preset does not build"
     else
         [ "$(grep -c 'no processor for sparc64-linux-gnu' "$tmp/log")" = 1 ] ||
@@ -62,9 +71,7 @@ unknown)
 mkblock)
     printf '#!/bin/sh\necho ran > "%s/ran"\nexec "%s" "$@"\n' "$tmp" "$build/wordlist/mkblock" > "$tmp/mkblock"
     chmod +x "$tmp/mkblock"
-    if ! "$cmake" -S "$src" -B "$tmp/b" -DBUILD_TESTING=OFF -DWORD_MKBLOCK="$tmp/mkblock" > "$tmp/log" 2>&1 ||
-       ! "$cmake" --build "$tmp/b" --target block > "$tmp/build.log" 2>&1; then
-        cat "$tmp/log" "$tmp/build.log"
+    if ! built block -DWORD_MKBLOCK="$tmp/mkblock"; then
         fail "the build with WORD_MKBLOCK failed"
     else
         [ -f "$tmp/ran" ] || fail "WORD_MKBLOCK did not write the block"
