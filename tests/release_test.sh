@@ -50,14 +50,21 @@
 #          the word.repo that the release makes, gpgcheck and repo_gpgcheck
 #          on; and refuses it signed by another key, or with an RPM changed
 #          after signing, installing nothing (as root only)
+# previous makes the release before this one, the changelog's second
+#          entry, from its commit into builddir/test-previous
+# apt_upgrade, dnf_upgrade  a throw-away root with the previous release's
+#          package, installed by hand, and the repository's source: apt-get
+#          upgrade, and dnf upgrade, offer this release and install it (as
+#          root only)
 #
 # rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
 # was made; lintian where lintian is missing or the list is not the shipped
 # one; source where there is no source archive (not a checkout); signed where
 # gpg is missing, apt where gpg or apt-ftparchive is, dnf where gpg, rpm,
-# createrepo_c or dnf is, or no RPM was made. Only signed, apt and dnf give
-# the release a key or a URL: the user's own are never taken from the
-# environment.
+# createrepo_c or dnf is, or no RPM was made; previous outside a checkout,
+# and apt_upgrade and dnf_upgrade also where it made no package. Only
+# signed, apt, dnf and the upgrades give the release a key or a URL: the
+# user's own are never taken from the environment.
 set -u
 unset WORD_SIGNING_KEY WORD_REPO_URL
 mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6 shipped=$7
@@ -172,6 +179,80 @@ signed() {
     export WORD_SIGNING_KEY=$key
     make_release "$d" "$(others | cut -d' ' -f2 | paste -sd';')" "$@"
     unset WORD_SIGNING_KEY
+}
+
+# The version of the changelog's second entry, the release before this one.
+prev=$(sed -n 's/^word (\([^)]*\)) .*/\1/p' "$src/changelog" | sed -n 2p)
+
+# repo KIND URL VALUE...: as root, else exit 77, a release signed with $key
+# in $tmp/signed, made for a host whose folder is $host and whose address
+# is URL$host, and its KIND repository, apt or dnf, as $a and put there.
+repo() {
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: $1 installs into a throw-away root as root only"
+        exit 77
+    fi
+    kind=$1
+    keys
+    host=$tmp/host
+    export WORD_REPO_URL=$2$host
+    shift 2
+    signed "$tmp/signed" "$@"
+    unset WORD_REPO_URL
+    a=$tmp/signed/$kind
+    mkdir "$host" && cp -R "$a" "$host/$kind"
+}
+
+# apt_repo VALUE...: the apt repository, where gpg and apt-get are here.
+apt_repo() {
+    for t in gpg apt-ftparchive apt-get; do
+        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg apt-utils)"; exit 77; }
+    done
+    repo apt file: "$@"
+}
+# apt-get ROOT ARGS...: apt-get on the throw-away root ROOT, its own
+# sources, lists, cache and dpkg database, as root of that root.
+apt_get() {
+    r=$1
+    shift
+    apt-get -q -o Dir="$r" -o Dir::Etc="$r/etc/apt" -o Dir::State::status="$r/var/lib/dpkg/status" \
+        -o DPkg::Options::=--root="$r" -o DPkg::Options::=--log="$r/var/log/dpkg.log" -o DPkg::Use-Pty=0 \
+        -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
+}
+# apt_root ROOT: a new throw-away root with the repository's source, as a
+# user puts it into /etc/apt/sources.list.d/.
+apt_root() {
+    rm -rf "$1"
+    mkdir -p "$1/etc/apt/sources.list.d" "$1/etc/apt/apt.conf.d" "$1/etc/apt/preferences.d" "$1/var/log" \
+        "$1/var/lib/dpkg/info" "$1/var/lib/dpkg/updates" "$1/var/cache/apt/archives/partial" "$1/var/lib/apt/lists/partial"
+    : > "$1/var/lib/dpkg/status"
+    cp "$host/apt/word.sources" "$1/etc/apt/sources.list.d/"
+}
+installed() { dpkg-query --admindir="$1/var/lib/dpkg" -W -f='${Version}' word 2> /dev/null; }
+
+# dnf_repo VALUE...: the dnf repository, where gpg, rpm, createrepo_c and
+# dnf are here and this machine's RPM was made.
+dnf_repo() {
+    for t in gpg rpm createrepo_c dnf; do
+        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c dnf)"; exit 77; }
+    done
+    [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
+    repo dnf file:// "$@"
+}
+# dnf_in ROOT ARGS...: dnf on the throw-away root ROOT, with the
+# repository as a user puts it into /etc/yum.repos.d/.
+dnf_in() {
+    r=$1
+    shift
+    dnf -y --installroot="$r" --setopt=reposdir="$r/etc/yum.repos.d" --setopt=cachedir="$r/var/cache/dnf" \
+        --releasever="$version" --nodocs "$@"
+}
+# dnf_root ROOT: a new throw-away root with word.repo, as a user puts it
+# into /etc/yum.repos.d/.
+dnf_root() {
+    rm -rf "$1"
+    mkdir -p "$1/etc/yum.repos.d"
+    cp "$host/dnf/word.repo" "$1/etc/yum.repos.d/"
 }
 
 case $mode in
@@ -629,21 +710,37 @@ gpg missing|-Dkey=$key -Dwithout=gpg|WORD_SIGNING_KEY is given, and gpg is missi
 EOF2
     rm -rf "$s"
     ;;
-apt)
-    for t in gpg apt-ftparchive apt-get; do
-        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg apt-utils)"; exit 77; }
-    done
-    if [ "$(id -u)" != 0 ]; then
-        echo "skipped: dpkg installs into a throw-away root as root only"
-        exit 77
+previous)
+    # The previous release, made by the release target of its own commit, as
+    # RELEASING.md makes every release: the commit tagged v<version>, for the
+    # changelog's second entry, or where there is no tag, the commit that
+    # added that entry, which is the one tagged. Into test-previous/ of this
+    # build, where apt_upgrade and dnf_upgrade take its packages.
+    p=$build/test-previous
+    rm -rf "$p"
+    checkout || { echo "skipped: $src is not a git checkout, so there is no commit to build the previous release from"; exit 77; }
+    [ -n "$prev" ] || { echo "skipped: the changelog has no entry before $version's"; exit 77; }
+    c=$(git -C "$src" rev-parse -q --verify "refs/tags/v$prev^{commit}") ||
+        c=$(git -C "$src" log --format=%H -S"word ($prev) " -- changelog | tail -n1)
+    if [ -z "$c" ]; then
+        if [ "$(git -C "$src" rev-parse --is-shallow-repository)" = true ]; then
+            echo "skipped: this clone is shallow and has not the commit of $prev (git fetch --unshallow)"
+            exit 77
+        fi
+        fail "no commit of $prev: no tag v$prev, and no commit added its entry to the changelog"
+        exit 1
     fi
-    keys
-    # The repository made for a host whose folder is $tmp/host, and put there.
-    host=$tmp/host
-    export WORD_REPO_URL=file:$host
-    signed "$tmp/signed" "$@"
-    unset WORD_REPO_URL
-    a=$tmp/signed/apt
+    same "the latest entry of $c's changelog" "$(git -C "$src" show "$c:changelog" | sed -n '1s/^word (\([^)]*\)).*/\1/p')" "$prev"
+    mkdir "$tmp/prev"
+    git -C "$src" archive "$c" | tar -x -C "$tmp/prev" || { fail "git archive $c failed"; exit 1; }
+    (cd "$tmp/prev" && "$cmake" -S . -B build -DBUILD_TESTING=OFF && "$cmake" --build build -j "$(build_jobs 2)" --target release) \
+        > "$tmp/log" 2>&1 || { tail -n 40 "$tmp/log"; fail "the release of $prev, from $c, failed"; exit 1; }
+    mv "$tmp/prev/build/release" "$p"
+    same "the version of the previous $debian package" "$(dpkg-deb -f "$p/word_${prev}_$debian.deb" Version 2>&1)" "$prev"
+    echo "the release of $prev from $(git -C "$src" log -1 --format='%h (%s)' "$c"): $(ls "$p" | wc -l) files"
+    ;;
+apt)
+    apt_repo "$@"
     same "the apt repository's files" "$(cd "$a" && find . -type f | LC_ALL=C sort)" \
         "./dists/stable/InRelease
 ./dists/stable/Release
@@ -658,28 +755,8 @@ URIs: file:$host/apt
 Suites: stable
 Components: main
 Signed-By:"
-    # apt-get ROOT ARGS...: apt-get on the throw-away root ROOT, its own
-    # sources, lists, cache and dpkg database, as root of that root.
-    apt_get() {
-        r=$1
-        shift
-        apt-get -q -o Dir="$r" -o Dir::Etc="$r/etc/apt" -o Dir::State::status="$r/var/lib/dpkg/status" \
-            -o DPkg::Options::=--root="$r" -o DPkg::Options::=--log="$r/var/log/dpkg.log" -o DPkg::Use-Pty=0 \
-            -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
-    }
-    # user ROOT: a new throw-away root with the repository's source, as a
-    # user puts it into /etc/apt/sources.list.d/.
-    user() {
-        rm -rf "$1"
-        mkdir -p "$1/etc/apt/sources.list.d" "$1/etc/apt/apt.conf.d" "$1/etc/apt/preferences.d" "$1/var/log" \
-            "$1/var/lib/dpkg/info" "$1/var/lib/dpkg/updates" "$1/var/cache/apt/archives/partial" "$1/var/lib/apt/lists/partial"
-        : > "$1/var/lib/dpkg/status"
-        cp "$host/apt/word.sources" "$1/etc/apt/sources.list.d/"
-    }
-    installed() { dpkg-query --admindir="$1/var/lib/dpkg" -W -f='${Version}' word 2> /dev/null; }
-    mkdir "$host" && cp -R "$a" "$host/apt"
     r=$tmp/root
-    user "$r"
+    apt_root "$r"
     apt_get "$r" update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get update from the repository failed"; }
     grep -E '^(W|E):' "$tmp/log" && fail "apt-get update warned of the above"
     apt_get "$r" install -y word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get install word failed"; }
@@ -693,7 +770,7 @@ Signed-By:"
     while IFS='|' read -r what change; do
         rm -rf "$host/apt" && cp -R "$a" "$host/apt"
         (cd "$host/apt/dists/stable" && eval "$change") || fail "could not make $what"
-        user "$r"
+        apt_root "$r"
         apt_get "$r" update > "$tmp/log" 2>&1
         apt_get "$r" install -y word >> "$tmp/log" 2>&1 && fail "apt-get installed word from $what"
         [ -z "$(installed "$r")" ] && [ ! -e "$r/usr/bin/word" ] || fail "apt-get left word installed from $what"
@@ -706,21 +783,29 @@ a repository signed by another key|rm InRelease Release.gpg && GNUPGHOME=$tmp/ot
 a Packages changed after signing|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz
 EOF2
     ;;
+apt_upgrade)
+    # A machine that has the previous release's package, installed by hand
+    # before there was a repository, and then the repository's source.
+    old=$build/test-previous/word_${prev}_$debian.deb
+    [ -f "$old" ] || { echo "skipped: there is no package of the previous release, $old (Release.previous makes it, in a checkout)"; exit 77; }
+    apt_repo "$@"
+    r=$tmp/root
+    apt_root "$r"
+    dpkg --root="$r" --log="$r/var/log/dpkg.log" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dpkg -i of $old failed"; }
+    same "the version installed first" "$(installed "$r")" "$prev"
+    apt_get "$r" update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get update from the repository failed"; }
+    apt_get "$r" -s upgrade > "$tmp/log" 2>&1
+    grep -qF "Inst word [$prev] ($version " "$tmp/log" || { cat "$tmp/log"; fail "apt-get upgrade does not offer $version for $prev"; }
+    echo "apt-get -s upgrade offers: $(grep '^Inst ' "$tmp/log")"
+    apt_get "$r" upgrade -y > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get upgrade failed"; }
+    same "the version that apt-get upgrade installed" "$(installed "$r")" "$version"
+    debword "$out/$deb" "$tmp/word"
+    cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that apt-get upgrade installed is not $deb's"
+    runs "$r/usr/bin/word"
+    apt_get "$r" -s upgrade 2>&1 | grep '^Inst ' && fail "apt-get upgrade offers the above after the upgrade"
+    ;;
 dnf)
-    for t in gpg rpm createrepo_c dnf; do
-        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c dnf)"; exit 77; }
-    done
-    if [ "$(id -u)" != 0 ]; then
-        echo "skipped: dnf installs into a throw-away root as root only"
-        exit 77
-    fi
-    [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
-    keys
-    host=$tmp/host
-    export WORD_REPO_URL=file://$host
-    signed "$tmp/signed" "$@"
-    unset WORD_REPO_URL
-    a=$tmp/signed/dnf
+    dnf_repo "$@"
     base=$(rpm --eval '%{_arch}' | sed 's/^i686$/i386/; s/^armv7hl$/armhfp/; s/^armv5tel$/arm/')
     same "the dnf repository's files" "$(cd "$a" && find . -type f ! -path './*/repodata/*-*' | LC_ALL=C sort)" \
         "$(printf './%s\n' "$base/$rpm" "$base/repodata/repomd.xml" "$base/repodata/repomd.xml.asc" word-signing-key.asc word.repo |
@@ -733,22 +818,8 @@ enabled=1
 gpgcheck=1
 repo_gpgcheck=1
 gpgkey=file://$host/dnf/word-signing-key.asc"
-    # dnf_in ROOT ARGS...: dnf on the throw-away root ROOT, with the
-    # repository as a user puts it into /etc/yum.repos.d/.
-    dnf_in() {
-        r=$1
-        shift
-        dnf -y --installroot="$r" --setopt=reposdir="$r/etc/yum.repos.d" --setopt=cachedir="$r/var/cache/dnf" \
-            --releasever="$version" --nodocs "$@"
-    }
-    user() {
-        rm -rf "$1"
-        mkdir -p "$1/etc/yum.repos.d"
-        cp "$host/dnf/word.repo" "$1/etc/yum.repos.d/"
-    }
-    mkdir "$host" && cp -R "$a" "$host/dnf"
     r=$tmp/root
-    user "$r"
+    dnf_root "$r"
     dnf_in "$r" install word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf install word failed"; }
     same "installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
     runs "$r/usr/bin/word"
@@ -758,7 +829,7 @@ gpgkey=file://$host/dnf/word-signing-key.asc"
     while IFS='|' read -r what change; do
         rm -rf "$host/dnf" && cp -R "$a" "$host/dnf"
         (cd "$host/dnf/$base" && eval "$change") > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "could not make $what"; }
-        user "$r"
+        dnf_root "$r"
         dnf_in "$r" install word > "$tmp/log" 2>&1 && fail "dnf installed word from $what"
         [ -e "$r/usr/bin/word" ] && fail "dnf left word installed from $what"
         echo "dnf of $what:"
@@ -768,8 +839,29 @@ a repository signed by another key|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/
 an RPM changed after signing, its repository made again and signed|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
 EOF2
     ;;
+dnf_upgrade)
+    # The same, with the previous release's RPM installed by rpm.
+    old=$build/test-previous/word-$prev-1.$rpmarch.rpm
+    [ -f "$old" ] || { echo "skipped: there is no RPM of the previous release, $old (Release.previous makes it, in a checkout, where rpmbuild is)"; exit 77; }
+    dnf_repo "$@"
+    r=$tmp/root
+    dnf_root "$r"
+    rpm --root "$r" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i of $old failed"; }
+    same "the package installed first" "$(rpm --root "$r" -q word 2>&1)" "word-$prev-1.$rpmarch"
+    dnf_in "$r" check-update > "$tmp/log" 2>&1
+    st=$?
+    { [ $st = 100 ] && grep -qE "^word\.$rpmarch +$version-1 +word *\$" "$tmp/log"; } ||
+        { cat "$tmp/log"; fail "dnf check-update (exit status $st) does not offer $version for $prev"; }
+    echo "dnf check-update offers: $(grep '^word\.' "$tmp/log")"
+    dnf_in "$r" upgrade > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf upgrade failed"; }
+    same "the package that dnf upgrade installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
+    debword "$out/$deb" "$tmp/word"
+    cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that dnf upgrade installed is not $deb's"
+    runs "$r/usr/bin/word"
+    dnf_in "$r" check-update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf check-update offers the above after the upgrade"; }
+    ;;
 *)
-    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|lintian|rpm|rpmlint|source|sums|signed|apt|dnf cmake srcdir builddir list version shipped ROW... -- VALUE..."
+    echo "usage: release_test.sh make|bare|changelog|fails|owner|package_source|archive|lintian|rpm|rpmlint|source|sums|signed|previous|apt|apt_upgrade|dnf|dnf_upgrade cmake srcdir builddir list version shipped ROW... -- VALUE..."
     exit 2
     ;;
 esac
