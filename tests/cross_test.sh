@@ -1,9 +1,9 @@
 # One processor other than this build's, under qemu-user:
 #   cross_test.sh NAME TRIPLET LINK QEMU SRC BUILD CMAKE CTEST CPU... -- [-DNAME=VALUE...]
 # configures its tree in BUILD/cross/NAME from its preset, with the options
-# given, builds it one job at a time (or as jobs in check.sh says), runs its unit and command tests under
-# the emulator on its oldest model, the first CPU, and word on each other
-# model, and checks that its block is the native build's, bytes for bytes,
+# given, builds it one job at a time (or as many as build_jobs in jobs.sh
+# gives), runs its unit and command tests under the emulator on its oldest
+# model, the first CPU, and word on each other model, and checks that its block is the native build's, bytes for bytes,
 # and that its word is one static executable of its link kind, for its
 # processor. Skipped (77) where the cross compiler or the emulator is missing.
 name=$1 triplet=$2 link=$3 qemu=$4 src=$5 build=$6 cmake=$7 ctest=$8

@@ -23,11 +23,11 @@ need() {
 need dpkg-buildpackage dpkg-dev
 need dh debhelper
 case $mode in
-native) options="-Pnocheck" emu="" ;;
+native) options="-Pnocheck" emu="" arch=$(dpkg-architecture -qDEB_HOST_ARCH) ;;
 arm64)
     need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
     need qemu-aarch64 qemu-user
-    options="-aarm64 -Pcross,nocheck" emu=qemu-aarch64
+    options="-aarm64 -Pcross,nocheck" emu=qemu-aarch64 arch=arm64
     ;;
 *) echo "usage: debian_test.sh native|arm64 cmake builddir version list"; exit 2 ;;
 esac
@@ -87,8 +87,6 @@ if ! (cd "$d" && as_user dpkg-buildpackage -us -uc -b $options) > "$tmp/build.lo
 fi
 echo "dpkg-buildpackage -us -uc -b $options took $(($(date +%s) - start)) s"
 
-arch=$(dpkg-architecture ${options%% *} -qDEB_HOST_ARCH 2> /dev/null)
-[ "$mode" = native ] && arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 deb=$tmp/pkg/word_$version-1_$arch.deb
 [ -f "$deb" ] || { ls "$tmp/pkg"; fail "no $deb"; exit 1; }
 same "the files of $deb" "$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | LC_ALL=C sort)" \

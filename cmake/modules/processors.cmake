@@ -4,9 +4,9 @@
 # vendor.word.
 #
 #   processors(VAR)              VAR: every processor's name, in the file's order
-#   processor(NAME PREFIX)       PREFIX_triplet, _debian, _uname, _rpm, _link,
-#                                _qemu and _cpu (a list): that processor's row;
-#                                stops where there is none
+#   processor(NAME PREFIX)       PREFIX_triplet, _debian, _uname, _rpm, _dnf,
+#                                _link, _qemu and _cpu (a list): that
+#                                processor's row; stops where there is none
 #   processor_of(MACHINE VAR)    VAR: the processor whose triplet is MACHINE,
 #                                as a compiler's -dumpmachine gives it, with or
 #                                without a vendor (x86_64-pc-linux-gnu), else ""
@@ -37,7 +37,7 @@ function(processor name prefix)
     string(JSON this GET "${json}" configurePresets ${i} name)
     string(JSON row ERROR_VARIABLE none GET "${json}" configurePresets ${i} vendor word)
     if(this STREQUAL name AND NOT none)
-      foreach(column triplet uname rpm link qemu)
+      foreach(column triplet uname rpm dnf link qemu)
         string(JSON value GET "${row}" ${column})
         set(${prefix}_${column} ${value} PARENT_SCOPE)
       endforeach()

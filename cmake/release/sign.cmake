@@ -99,29 +99,25 @@ endfunction()
 
 # dnf_repo(KEY MADE): the dnf repository of the RPMs in MADE, in MADE/dnf,
 # which a static web server can host: a folder for each architecture, named
-# as dnf names it ($basearch), with its RPM and the repodata that
-# createrepo_c writes, repodata/repomd.xml signed as repomd.xml.asc; the
-# public key; and where url is given, word.repo, the repository as dnf takes
-# it, which names the key.
+# as dnf names it ($basearch, the processor's dnf), with its RPM and the
+# repodata that createrepo_c writes, repodata/repomd.xml signed as
+# repomd.xml.asc; the public key; and where url is given, word.repo, the
+# repository as dnf takes it, which names the key.
 function(dnf_repo key made)
   set(repo ${made}/dnf)
-  file(GLOB rpms RELATIVE ${made} ${made}/*.rpm)
-  foreach(rpm IN LISTS rpms)
-    string(REGEX REPLACE "^.*\\.([^.]+)\\.rpm$" "\\1" arch ${rpm})
-    # The architectures whose name dnf's differs from.
-    set(base ${arch})
-    if(arch STREQUAL "i686")
-      set(base i386)
-    elseif(arch STREQUAL "armv7hl")
-      set(base armhfp)
-    elseif(arch STREQUAL "armv5tel")
-      set(base arm)
+  processors(names)
+  foreach(p IN LISTS names)
+    processor(${p} row)
+    set(rpm word-${version}-1.${row_rpm}.rpm)
+    if(NOT EXISTS ${made}/${rpm})
+      continue()
     endif()
-    file(MAKE_DIRECTORY ${repo}/${base})
-    file(COPY_FILE ${made}/${rpm} ${repo}/${base}/${rpm})
-    run(createrepo_c ${createrepo} --quiet ${repo}/${base})
+    set(dir ${repo}/${row_dnf})
+    file(MAKE_DIRECTORY ${dir})
+    file(COPY_FILE ${made}/${rpm} ${dir}/${rpm})
+    run(createrepo_c ${createrepo} --quiet ${dir})
     run("gpg --detach-sign" ${gpg} --batch --armor --local-user ${key} --detach-sign
-        --output ${repo}/${base}/repodata/repomd.xml.asc ${repo}/${base}/repodata/repomd.xml)
+        --output ${dir}/repodata/repomd.xml.asc ${dir}/repodata/repomd.xml)
   endforeach()
   file(COPY_FILE ${made}/word-signing-key.asc ${repo}/word-signing-key.asc)
   if(NOT url)
