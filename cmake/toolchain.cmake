@@ -18,7 +18,9 @@ processor(${WORD_PROCESSOR} row)
 set(CMAKE_C_COMPILER ${row_triplet}-gcc)
 set(CMAKE_CXX_COMPILER ${row_triplet}-g++)
 set(CMAKE_ASM_COMPILER ${row_triplet}-gcc)
-if(row_uname STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
+# Native where this machine's own compiler builds for the processor too.
+compiler_processor(c++ native)
+if(native STREQUAL WORD_PROCESSOR)
   return()
 endif()
 

@@ -10,6 +10,13 @@
 #   processor_of(MACHINE VAR)    VAR: the processor whose triplet is MACHINE,
 #                                as a compiler's -dumpmachine gives it, with or
 #                                without a vendor (x86_64-pc-linux-gnu), else ""
+#   compiler_processor(COMPILER VAR [MACHINE])
+#                                VAR: the processor that COMPILER builds for,
+#                                as its -dumpmachine says, else ""; MACHINE:
+#                                what it said. The one test of which
+#                                processor a compiler is for: uname -m
+#                                cannot tell (a MIPS machine says mips of
+#                                either byte order, an ARMv6 armv6l)
 #
 # Run as a script (cmake -P), it writes each processor's triplet, one a line.
 set(processors_file ${CMAKE_CURRENT_LIST_DIR}/../../CMakePresets.json)
@@ -67,6 +74,21 @@ function(processor_of machine var)
     endif()
   endforeach()
   set(${var} "" PARENT_SCOPE)
+endfunction()
+
+function(compiler_processor compiler var)
+  execute_process(COMMAND ${compiler} -dumpmachine OUTPUT_VARIABLE machine RESULT_VARIABLE rc
+                  OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(name "")
+  if(rc EQUAL 0)
+    processor_of("${machine}" name)
+  else()
+    set(machine "")
+  endif()
+  set(${var} ${name} PARENT_SCOPE)
+  if(ARGC GREATER 2)
+    set(${ARGV2} "${machine}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
