@@ -9,8 +9,8 @@
 #
 # The tools are found here; where rpmbuild, git or reuse is missing, what
 # needs it is left out with one line, and so is a processor whose cross
-# compiler or emulator is missing. Both scripts take release_values, this
-# tree's values, as the tests of the release do.
+# compiler is missing. Both scripts take release_values, this tree's values,
+# as the tests of the release do.
 
 find_program(TAR tar)
 find_program(RPMBUILD rpmbuild)
@@ -19,6 +19,7 @@ find_program(GPG gpg)
 find_program(RPMSIGN rpmsign)
 find_program(APT_FTPARCHIVE apt-ftparchive)
 find_program(CREATEREPO createrepo_c)
+find_program(GNU_MAKE NAMES gmake make)
 
 # The fingerprint of the OpenPGP key that signs the release, a key of the
 # user's own GNUPGHOME. Where it is empty, the release takes the environment
@@ -28,21 +29,52 @@ set(WORD_SIGNING_KEY "" CACHE STRING "Fingerprint of the key that signs the rele
 # files that apt and dnf take name; empty: the environment's.
 set(WORD_REPO_URL "" CACHE STRING "URL of the folder that will hold the release's apt/ and dnf/ repositories; empty: \$WORD_REPO_URL")
 
-# The options of this build, which the driver builds the other processors'
-# trees with, and the Cross tests theirs.
+# The other processors, whose trees (cross/NAME, cmake/release/trees.cmake)
+# the release and the cross tests share: here it is decided which of them
+# can be built, those whose cross compiler is here, the rest being missing.
+set(WORD_PROCESSORS "" CACHE STRING "The other processors that the release and the cross tests build; empty: every one of CMakePresets.json")
+set(trees "")
+set(missing "")
+if(NOT CMAKE_CROSSCOMPILING)
+  processors(all)
+  foreach(p IN LISTS WORD_PROCESSORS)
+    if(NOT p IN_LIST all)
+      message(FATAL_ERROR "WORD_PROCESSORS names ${p}, which is no processor of CMakePresets.json")
+    endif()
+  endforeach()
+  if(WORD_PROCESSORS)
+    set(all ${WORD_PROCESSORS})
+  endif()
+  list(REMOVE_ITEM all ${this_debian})
+  foreach(p IN LISTS all)
+    processor(${p} row)
+    find_program(cxx ${row_triplet}-g++ NO_CACHE)
+    if(cxx)
+      list(APPEND trees ${p})
+    else()
+      list(APPEND missing ${p})
+    endif()
+    unset(cxx)
+  endforeach()
+endif()
+
+# The options of this build, which the other processors' trees are built
+# with.
 set(tree_options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DWORDLIST=${WORDLIST}
-    -DWORD_HARDENING=${WORD_HARDENING} -DWORD_WERROR=${WORD_WERROR})
+    -DWORD_HARDENING=${WORD_HARDENING} -DWORD_WERROR=${WORD_WERROR} -DBUILD_TESTING=${BUILD_TESTING})
 
 # The options go to the driver as one list: its semicolons stand as
 # $<SEMICOLON> here, so that they stay one argument in a list of arguments.
 string(REPLACE ";" "$<SEMICOLON>" options "${tree_options}")
+string(REPLACE ";" "$<SEMICOLON>" tree_list "${trees}")
+string(REPLACE ";" "$<SEMICOLON>" missing_list "${missing}")
 set(release_values
   -Dsrc=${CMAKE_SOURCE_DIR} -Dbuild=${CMAKE_BINARY_DIR} -Dversion=${PROJECT_VERSION}
-  -Dprocessor=${this_debian} -Dcrossing=${CMAKE_CROSSCOMPILING}
+  -Dprocessor=${this_debian}
   -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Drecipe=${CMAKE_BINARY_DIR}/rpm-recipe
   -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dgit=${GIT}
   -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Dftparchive=${APT_FTPARCHIVE}
-  -Dcreaterepo=${CREATEREPO} -Doptions=${options})
+  -Dcreaterepo=${CREATEREPO} -Dmake=${GNU_MAKE} -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})
 
 add_custom_target(release-files
   COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release-files

@@ -20,9 +20,9 @@
 #                            URL is given, dnf/word.repo
 #
 # The files of this tree's own processor it makes itself; each other's it
-# has the tree of that processor's preset make, cross-release/NAME of this
-# build, which it configures, with the options of this one, and builds
-# (a cross build makes only its own files):
+# has the tree of that processor make, cross/NAME of this build, which
+# trees.cmake configures from its preset, with the options of this one, and
+# builds, all the trees at once (a cross build makes only its own files):
 #
 #   cmake RELEASE_VALUES... -Dout=DIR [-Dkey=FINGERPRINT] [-Durl=URL] [-Dwithout=git;rpmbuild;reuse;NAME...] -P release.cmake
 #
@@ -30,7 +30,7 @@
 # as missing, and processors whose cross compiler to take as missing.
 # Without rpmbuild there is no RPM, without git (or outside a checkout) no
 # source archive, without reuse no SPDX document, and without a processor's
-# cross compiler or emulator none of its three files; each is one line, and
+# cross compiler none of its three files; each is one line, and
 # the rest is made all the same. A step that fails stops the release, naming
 # the step, and leaves neither out nor the work folder behind: the files are
 # made in the work folder and moved to out only when all are made.
@@ -40,6 +40,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/source.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/trees.cmake)
 
 if(NOT tar)
   message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
@@ -70,57 +71,36 @@ else()
   message(STATUS "Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned and there is no SHA256SUMS.asc")
 endif()
 
-# This tree's processor first, then each other one, its tree built with as
-# many jobs as there are cores, or fewer where fewer were given.
+# This tree's processor first, then each other one that this build can
+# build (trees, of cmake/modules/release.cmake), from its tree, cross/NAME of
+# this build, all built at once (trees.cmake); the missing ones, and those
+# of without, are each one line.
 processor_files(${work}/${processor} ${made})
-set(others "")
-if(NOT crossing)
-  processors(others)
-  list(REMOVE_ITEM others ${processor})
-endif()
-cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
-set(jobs ${cores})
-# Run by a test, as many as it was given: CTEST_PARALLEL_LEVEL, or make's -j.
-if("$ENV{CTEST_PARALLEL_LEVEL}" MATCHES "^[0-9]+$")
-  set(jobs $ENV{CTEST_PARALLEL_LEVEL})
-elseif(" $ENV{MAKEFLAGS}" MATCHES " (-j *|--jobs=)([0-9]+)")
-  set(jobs ${CMAKE_MATCH_2})
-endif()
-if(jobs GREATER cores OR jobs LESS 1)
-  set(jobs ${cores})
-endif()
-foreach(p IN LISTS others)
+set(built "")
+processors(order)
+foreach(p IN LISTS order)
   processor(${p} row)
-  set(files "word_${version}_${row_debian}.deb, word-${version}-${row_uname}-linux.tar.gz, word-${version}-1.${row_rpm}.rpm")
-  string(REPLACE "_" "-" package g++-${row_triplet})
-  unset(cxx)
-  unset(qemu)
-  find_program(cxx ${row_triplet}-g++ NO_CACHE)
-  find_program(qemu qemu-${row_qemu} NO_CACHE)
-  if(NOT cxx OR p IN_LIST without)
-    message(STATUS "Not made: ${files}, ${row_triplet}-g++ is missing (apt-get install ${package})")
-  elseif(NOT qemu)
-    message(STATUS "Not made: ${files}, qemu-${row_qemu} is missing (apt-get install qemu-user)")
-  else()
-    set(tree ${build}/cross-release/${p})
-    message(STATUS "Building word for ${p} in ${tree}")
-    run("configuring ${tree}" ${CMAKE_COMMAND} --preset ${p} -S ${src} -B ${tree} ${options} -DBUILD_TESTING=OFF)
-    # Its own lines of what it left out are this release's too.
-    execute_process(COMMAND ${CMAKE_COMMAND} --build ${tree} --parallel ${jobs} --target release-files
-                    OUTPUT_VARIABLE log ERROR_VARIABLE log RESULT_VARIABLE rc)
-    if(NOT rc EQUAL 0)
-      stop("the build for ${p} failed (exit status ${rc}):\n${log}")
-    endif()
-    string(REGEX MATCHALL "-- Not made: [^\n]*" lines "${log}")
-    foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^-- " "" line "${line}")
-      message(STATUS "${line}")
-    endforeach()
-    file(GLOB files RELATIVE ${tree}/release-files ${tree}/release-files/*)
-    foreach(f IN LISTS files)
-      file(COPY_FILE ${tree}/release-files/${f} ${made}/${f})
-    endforeach()
+  if(p IN_LIST trees AND NOT p IN_LIST without)
+    list(APPEND built ${p})
+  elseif(p IN_LIST trees OR p IN_LIST missing)
+    string(REPLACE "_" "-" package g++-${row_triplet})
+    message(STATUS "Not made: word_${version}_${row_debian}.deb, word-${version}-${row_uname}-linux.tar.gz, "
+                   "word-${version}-1.${row_rpm}.rpm, ${row_triplet}-g++ is missing (apt-get install ${package})")
   endif()
+endforeach()
+trees("${built}" release-files)
+foreach(p IN LISTS built)
+  # Its own lines of what it left out are this release's too.
+  file(STRINGS ${build}/cross/${p}.log lines REGEX "^-- Not made: ")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^-- " "" line "${line}")
+    message(STATUS "${line}")
+  endforeach()
+  set(files ${build}/cross/${p}/release-files)
+  file(GLOB names RELATIVE ${files} ${files}/*)
+  foreach(f IN LISTS names)
+    file(COPY_FILE ${files}/${f} ${made}/${f})
+  endforeach()
 endforeach()
 
 # The source of the commit (source.cmake).
