@@ -1,10 +1,12 @@
 #!/bin/sh
 # The build from the user's side:
 #
-#   build_test.sh wordlist|unknown|mkblock|folders cmake srcdir builddir
+#   build_test.sh wordlist|changelog|unknown|mkblock|folders cmake srcdir builddir version ROWS
 #
 # wordlist  configures with a WORDLIST that is missing, a folder or
 #           unreadable: configuring must stop with one line naming it
+# changelog configures copies of the source whose changelog is wrong for
+#           version: configuring must stop and say why
 # unknown   builds with a compiler that builds for a processor of no preset:
 #           configuring says so in one line, and word is plain static and
 #           prints a word
@@ -13,12 +15,15 @@
 #           builddir's
 # folders   clones the commit into a folder named "my wörd, 2", a space, a
 #           comma and a letter beyond ASCII, builds it there in a build
-#           folder of the same name, and runs its suite, the release files
-#           among it (less the builds that check reproducibility, which
-#           build twice more, the other processors, and this test); skipped, 77, outside a
-#           checkout
+#           folder of the same name, with one other processor's tree, the
+#           first of ROWS that it can build, and runs there the tests that
+#           take its paths: the unit, command and docs tests, installing,
+#           and this processor's and that one's release files and cross
+#           test; skipped, 77, outside a checkout
+#
+# ROWS is the file of the processors' rows (release.sh says what it holds).
 set -u
-mode=$1 cmake=$2 src=$3 build=$4
+mode=$1 cmake=$2 src=$3 build=$4 version=$5 rows=$6
 . "$(dirname "$0")/check.sh"
 
 # built TARGET -DNAME=VALUE...: configures $tmp/b without tests, with the
@@ -51,6 +56,30 @@ $tmp/missing.txt|WORDLIST is not there: $tmp/missing.txt
 $tmp/folder|WORDLIST is a folder, not a list of words: $tmp/folder
 $tmp/unreadable|WORDLIST cannot be read: $tmp/unreadable
 END
+    ;;
+changelog)
+    # A copy of the source tree, less its build folders, with one change to
+    # the changelog a case; configuring must fail and say why.
+    mkdir "$tmp/src"
+    (cd "$src" && ls -A | grep -vxE '\.git|build.*' | while read -r f; do
+        case $(realpath "$build")/ in "$(realpath "$f")"/*) continue ;; esac
+        cp -R "$f" "$tmp/src/"
+    done)
+    cp "$src/changelog" "$tmp/changelog"
+    while IFS='|' read -r what sed says; do
+        sed "$sed" "$tmp/changelog" > "$tmp/src/changelog"
+        rm -rf "$tmp/b"
+        if "$cmake" -S "$tmp/src" -B "$tmp/b" -DBUILD_TESTING=OFF > "$tmp/log" 2>&1; then
+            fail "configured with $what"
+        elif ! tr -s ' \n' '  ' < "$tmp/log" | grep -qF -e "$says"; then
+            cat "$tmp/log"
+            fail "with $what, configuring did not say: $says"
+        fi
+    done <<EOF
+a latest entry of another version|1s/($version)/(9.9.9)/|the latest entry, "word (9.9.9) unstable
+a trailer whose date cannot be read|s/>  .*/>  the day after tomorrow/|an entry that cannot be read, ending " -- word developers
+an entry with no text|/^  /d|an entry that cannot be read
+EOF
     ;;
 unknown)
     # g++ itself, but for what it says it builds for.
@@ -87,14 +116,25 @@ folders)
     d="$tmp/my wörd, 2"
     git clone -q "$src" "$d" || fail "git clone failed"
     b="$d/my wörd, 2"
-    { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON && "$cmake" --build "$b" -j"$(build_jobs 2)"; } > "$tmp/log" 2>&1 ||
+    # The first other processor whose tree can be built here; where there is
+    # none, this one's name, which leaves no other.
+    one=$(grep -m1 ' tree=yes' "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')
+    [ -n "$one" ] || one=$(head -n1 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')
+    jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
+    { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON -DWORD_PROCESSORS="$one" && "$cmake" --build "$b" -j"$jobs"; } > "$tmp/log" 2>&1 ||
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }
-    ctest --test-dir "$b" -j"$(build_jobs 2)" -E '^(Reproducible\.|Build\.|Cross\.)' > "$tmp/log" 2>&1 ||
-        { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the suite in \"$b\" failed"; }
+    ctest --test-dir "$b" -j"$jobs" -L '^(unit|command|docs)$' > "$tmp/log" 2>&1 ||
+        { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the unit, command and docs tests in \"$b\" failed"; }
+    ctest --test-dir "$b" -j"$jobs" -R '^(Install\.|Release\.(make|archive|rpm|sums|source)$|Recipes\.archive$|Cross\.)' > "$tmp/log" 2>&1 ||
+        { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the tests of installing, the release and $one in \"$b\" failed"; }
+    grep -E 'Test +#' "$tmp/log"
+    grep -q "Test *#.*Cross\.$one " "$tmp/log" || [ "$one" = "$(head -n1 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')" ] ||
+        fail "the tests in \"$b\" did not test $one"
     [ -s "$b/test-release/SHA256SUMS" ] || fail "the suite made no release files in \"$b/test-release\""
+    grep -q "_$one.deb\$" "$b/test-release/SHA256SUMS" || fail "the release in \"$b\" has no package of $one"
     ;;
 *)
-    echo "usage: build_test.sh wordlist|folders cmake srcdir"
+    echo "usage: build_test.sh wordlist|changelog|unknown|mkblock|folders cmake srcdir builddir [version]"
     exit 2
     ;;
 esac

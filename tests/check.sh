@@ -6,7 +6,6 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 bad=0
 fail() { echo "FAIL: $*"; bad=1; }
-. "$(dirname "$0")/jobs.sh"
 
 # same WHAT GOT WANT
 same() {

@@ -1,34 +1,31 @@
 # One processor other than this build's, under qemu-user:
-#   cross_test.sh NAME TRIPLET LINK QEMU SRC BUILD CMAKE CTEST CPU... -- [-DNAME=VALUE...]
-# configures its tree in BUILD/cross/NAME from its preset, with the options
-# given, builds it one job at a time (or as many as build_jobs in jobs.sh
-# gives), runs its unit and command tests under the emulator on its oldest
-# model, the first CPU, and word on each other model, and checks that its block is the native build's, bytes for bytes,
-# and that its word is one static executable of its link kind, for its
-# processor. Skipped (77) where the cross compiler or the emulator is missing.
-name=$1 triplet=$2 link=$3 qemu=$4 src=$5 build=$6 cmake=$7 ctest=$8
-shift 8
+#   cross_test.sh NAME SRC BUILD CTEST ROWS
+# takes its tree, BUILD/cross/NAME, which Cross.trees built
+# (cmake/release/trees.cmake), runs its unit and command tests under the
+# emulator on its oldest model, the first of its row's cpu, and word on each
+# other model, and checks that its block is the native build's, bytes for
+# bytes, and that its word is one static executable of its link kind, for
+# its processor. ROWS is the file of the processors' rows (release.sh says
+# what it holds). Skipped (77) where the cross compiler or the emulator is
+# missing.
+name=$1 src=$2 build=$3 ctest=$4 rows=$5
+. "$(dirname "$0")/check.sh"
+line=$(grep -E "^debian=$name " "$rows") || { fail "$rows has no row $name"; exit 1; }
+eval "$line"
+set -- $cpu
 first=$1
 shift
-others=
-while [ "$1" != -- ]; do
-    others="$others $1"
-    shift
-done
-shift
-. "$(dirname "$0")/check.sh"
 
-command -v "$triplet-g++" > /dev/null ||
+[ "$tree" = yes ] ||
     { echo "SKIP: no $triplet-g++ (apt-get install g++-$(echo "$triplet" | tr _ -))"; exit 77; }
 command -v "qemu-$qemu" > /dev/null || { echo "SKIP: no qemu-$qemu (apt-get install qemu-user)"; exit 77; }
 
 tree=$build/cross/$name
-{ "$cmake" --preset "$name" -S "$src" -B "$tree" "$@" &&
-  "$cmake" --build "$tree" --parallel "$(build_jobs 1)" --target word unit command; } || { echo "FAIL: the build of $tree"; exit 1; }
+[ -x "$tree/word" ] || { fail "Cross.trees built no $tree/word"; exit 1; }
 "$ctest" --test-dir "$tree" -L '^(unit|command)$' --no-tests=error --output-on-failure ||
     fail "the tests of $triplet under qemu-$qemu -cpu $first"
 
-for cpu in $others; do
+for cpu in "$@"; do
     w=$("qemu-$qemu" -L "/usr/$triplet" -cpu "$cpu" "$tree/word") && printf '%s\n' "$w" | grep -Eqx '[a-z]{5,31}|' ||
         fail "word on qemu-$qemu -cpu $cpu printed \"$w\""
 done

@@ -3,7 +3,7 @@
 # package that cpack makes, looked at without installing it: taken apart with
 # dpkg-deb, run, and judged by lintian.
 #
-#   install_test.sh install|nothing|foreign|make|deb|lintian cmake cpack debian srcdir builddir list version shipped
+#   install_test.sh install|nothing|foreign|make|deb|lintian|package_source cmake cpack debian srcdir builddir list version shipped
 #
 # nothing installs from a build folder that is configured but not built:
 # nothing may be installed, and it must say what to build. foreign installs
@@ -12,7 +12,10 @@
 #
 # make builds the package into builddir/test-package; deb and lintian look at
 # it there. lintian exits 77 (skipped) where lintian is missing, and for the
-# package of a list other than the shipped one.
+# package of a list other than the shipped one. package_source makes the
+# source archive with make package_source, which must be the release's of
+# builddir/test-release, and nothing more (skipped, 77, where the release
+# has none: not a checkout).
 set -u
 mode=$1 cmake=$2 cpack=$3 arch=$4 src=$5 build=$6 list=$7 version=$8 shipped=$9
 . "$(dirname "$0")/check.sh"
@@ -204,13 +207,30 @@ License: Unlicense"
     fi
     [ -z "$epoch" ] || same "the package's time and the one wanted" "$when" "$(date -u -d "@$epoch" '+%F %T')"
     ;;
+package_source)
+    srcball=word-$version.tar.gz
+    # make package_source makes the release's source archive, and beside
+    # it only cpack's note of what it packed: none of the build folder, no
+    # copy of the source tree.
+    if ! checkout || [ ! -f "$build/test-release/$srcball" ]; then
+        echo "skipped: $src is not a git checkout, so there is no source archive"
+        exit 77
+    fi
+    "$cmake" -E chdir "$build" cpack --config CPackSourceConfig.cmake -B "$tmp/ps" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "cpack --config CPackSourceConfig.cmake failed"; }
+    same "what package_source made" "$(cd "$tmp/ps" && find . -type f | grep -v '^./_CPack_Packages/[^/]*/External/[^/]*\.json$' | LC_ALL=C sort)" \
+        "./word-$version-source.json
+./$srcball"
+    [ "$(du -sk "$tmp/ps" | cut -f1)" -lt 2048 ] || fail "package_source made more than the archive: $(du -sh "$tmp/ps")"
+    cmp -s "$tmp/ps/$srcball" "$build/test-release/$srcball" || fail "package_source's $srcball is not the release's"
+    ;;
 lintian)
     [ -f "$deb" ] || { echo "no package to look at: $deb"; exit 1; }
     lintian_needed
     lintian_silent "$deb"
     ;;
 *)
-    echo "usage: install_test.sh install|nothing|foreign|make|deb|lintian cmake cpack debian srcdir builddir list version shipped"
+    echo "usage: install_test.sh install|nothing|foreign|make|deb|lintian|package_source cmake cpack debian srcdir builddir list version shipped"
     exit 2
     ;;
 esac

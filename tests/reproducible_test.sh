@@ -1,31 +1,31 @@
 #!/usr/bin/env bash
-# Builds the command, its Debian package or all the release files twice from
-# the committed tree, copied into two folders of different names and depths
-# (with build folders named differently again, and the second build later,
-# under another time zone and locale), and requires the two to be byte for
-# byte the same.
+# Builds the command or its Debian package twice from the committed tree,
+# copied into two folders of different names and depths (with build folders
+# named differently again, and the second build later, under another time
+# zone and locale), and requires the two to be byte for byte the same; or
+# makes the release files once more, and requires them to be those that the
+# suite made:
 #
-#     reproducible_test.sh exe|package|release SOURCE_DIR ROW... -- [CMAKE_ARGUMENTS...]
+#     reproducible_test.sh exe|package|release SOURCE_DIR BUILD_DIR ROWS -- [CMAKE_ARGUMENTS...]
 #
 # exe compares the executables, package the packages that `cpack -G DEB` makes in
 # the build folders, and checks that their time is the commit's, or
-# SOURCE_DATE_EPOCH's where that is set. release compares every file that the
-# target release writes into build/release/, in two fresh clones of the
-# commit, the second built with another umask too, and requires among them
-# the files of every processor whose cross compiler is here: each ROW is a
-# processor's "triplet debian uname rpm link qemu", the build's own first. What is built
-# is HEAD as `git archive` (or, for release, `git fetch`) gives it:
-# uncommitted changes are not part of the check, and it says so. Exits 77
-# (skipped) outside a git checkout.
+# SOURCE_DATE_EPOCH's where that is set. What they build is HEAD as `git
+# archive` gives it: uncommitted changes are not part of the check, and it
+# says so. release makes every file that the target release writes, in a
+# fresh clone of the commit with the checkout's uncommitted files, built
+# with another umask too, and compares them with the suite's own,
+# BUILD_DIR/test-release, which Release.make made; it requires among them the
+# files of every processor whose tree the build builds: ROWS is the file of
+# the processors' rows (release.sh says what it holds). Exits 77 (skipped)
+# outside a git checkout.
 set -euo pipefail
-mode=$1 src=$2
-shift 2
-rows=()
-while [ $# -gt 0 ] && [ "$1" != -- ]; do rows+=("$1"); shift; done
-shift
+mode=$1 src=$2 suite=$3 rows=$4
+shift 4
+[ "${1:-}" = -- ] && shift
 case $mode in
   exe|package|release) ;;
-  *) echo "usage: reproducible_test.sh exe|package|release SOURCE_DIR ROW... -- [CMAKE_ARGUMENTS...]"; exit 2 ;;
+  *) echo "usage: reproducible_test.sh exe|package|release SOURCE_DIR BUILD_DIR ROWS -- [CMAKE_ARGUMENTS...]"; exit 2 ;;
 esac
 
 if ! command -v git >/dev/null || ! git -C "$src" rev-parse --verify -q HEAD >/dev/null 2>&1; then
@@ -33,7 +33,7 @@ if ! command -v git >/dev/null || ! git -C "$src" rev-parse --verify -q HEAD >/d
   exit 77
 fi
 commit=$(git -C "$src" rev-parse HEAD)
-if [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
+if [ "$mode" != release ] && [ -n "$(git -C "$src" status --porcelain --untracked-files=no)" ]; then
   echo "note: $src has uncommitted changes; this checks commit $commit without them"
 fi
 # Neither build may be given a time: the package must take the commit's;
@@ -44,47 +44,59 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/word-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 one=$work/one
 two=$work/second-copy/in/a/deeper/folder
-for d in "$one" "$two"; do
-  mkdir -p "$d/src"
-  if [ "$mode" = release ]; then
-    # A clone, which has git and so makes the source archive too.
-    git -C "$d/src" init -q && git -C "$d/src" fetch -q "$src" "$commit" && git -C "$d/src" checkout -q FETCH_HEAD
-  else
+if [ "$mode" = release ]; then
+  # A clone, which has git and so makes the source archive too, with the
+  # files of the checkout that the suite's release was made from: changed,
+  # new and gone, less what git ignores, and less the suite's build folder.
+  mkdir -p "$two/src"
+  git -C "$two/src" init -q && git -C "$two/src" fetch -q "$src" "$commit" && git -C "$two/src" checkout -q FETCH_HEAD
+  inside=$(realpath --relative-to="$src" "$suite")/
+  while IFS= read -r -d '' f; do
+    case $f in "$inside"*) continue ;; esac
+    if [ -e "$src/$f" ] || [ -L "$src/$f" ]; then
+      mkdir -p "$(dirname "$two/src/$f")" && cp -P "$src/$f" "$two/src/$f"
+    else
+      rm -f "$two/src/$f"
+    fi
+  done < <(git -C "$src" ls-files -z --cached --others --exclude-standard)
+else
+  for d in "$one" "$two"; do
+    mkdir -p "$d/src"
     git -C "$src" archive "$commit" | tar -x -C "$d/src"
-  fi
-done
+  done
+fi
 
 build() {  # source dir, build dir, env...
   local s=$1 b=$2
   shift 2
   local targets=(word)
   [ "$mode" = package ] && targets+=(man)
-  [ "$mode" = release ] && targets=(all)
+  [ "$mode" = release ] && targets=(release)
   if ! env "$@" cmake -S "$s" -B "$b" -DBUILD_TESTING=OFF "${cmake_args[@]}" >"$b.log" 2>&1 ||
-     ! env "$@" cmake --build "$b" --target "${targets[@]}" -j"$(build_jobs 2)" >>"$b.log" 2>&1 ||
-     { [ "$mode" = package ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; } ||
-     { [ "$mode" = release ] && ! env "$@" cmake --build "$b" --target release >>"$b.log" 2>&1; }; then
+     ! env "$@" cmake --build "$b" --target "${targets[@]}" -j"$jobs" >>"$b.log" 2>&1 ||
+     { [ "$mode" = package ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; }; then
     cat "$b.log"
     echo "FAILED: the build in $b"
     exit 1
   fi
 }
 cmake_args=("$@")
-. "$(dirname "$0")/jobs.sh"
-build "$one/src" "$one/build"
-sleep 2
+jobs=$(cmake -P "$src/cmake/modules/jobs.cmake" 2>&1)
 if [ "$mode" = release ]; then
+  a=$suite/test-release
+  [ -f "$a/SHA256SUMS" ] || { echo "FAILED: there is no release of the suite's in $a to compare (Release.make makes it)"; exit 1; }
   (umask 077 && build "$two/src" "$two/out-of-tree-objects" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8)
 else
+  build "$one/src" "$one/build"
+  sleep 2
   build "$two/src" "$two/out-of-tree-objects" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8
 fi
 
 if [ "$mode" = release ]; then
-  a=$one/build/release
   b=$two/out-of-tree-objects/release
   (cd "$a" && sha256sum *) | sed 's/^/  /'
   if [ "$(ls "$a")" != "$(ls "$b")" ]; then
-    echo "FAILED: two builds of $commit made other release files:"
+    echo "FAILED: the second build of $commit made other release files than the suite's:"
     ls "$a" "$b"
     exit 1
   fi
@@ -93,20 +105,18 @@ if [ "$mode" = release ]; then
     cmp "$f" "$b/${f##*/}" || differ="$differ ${f##*/}"
   done
   if [ -n "$differ" ]; then
-    echo "FAILED: two builds of $commit differ in$differ"
+    echo "FAILED: the second build of $commit and the suite's differ in$differ"
     exit 1
   fi
   # Among them the package and the archive of this machine's processor, and
-  # of every other one whose cross compiler and emulator are here.
-  for i in "${!rows[@]}"; do
-    read -r t d u r l q <<<"${rows[$i]}"
-    if [ "$i" = 0 ] || { command -v "$t-g++" && command -v "qemu-$q"; } >/dev/null; then
-      for f in "word_*_$d.deb" "word-*-$u-linux.tar.gz"; do
-        compgen -G "$a/$f" >/dev/null || { echo "FAILED: the release has no $f"; exit 1; }
-      done
-    fi
-  done
-  echo "passed: two builds of $commit in two clones are identical ($(ls "$a" | wc -l) release files)"
+  # of every other one whose tree the build builds.
+  while read -r line; do
+    eval "$line"
+    for f in "word_*_$debian.deb" "word-*-$uname-linux.tar.gz"; do
+      compgen -G "$a/$f" >/dev/null || { echo "FAILED: the release has no $f"; exit 1; }
+    done
+  done < <(grep -E ' tree=(here|yes)( |$)' "$rows")
+  echo "passed: a second build of $commit in another clone makes the suite's release files ($(ls "$a" | wc -l) of them)"
   exit 0
 fi
 

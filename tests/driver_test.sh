@@ -1,0 +1,149 @@
+#!/bin/sh
+# What the driver of the release, cmake/release/release.cmake, does: the
+# files it makes, what it leaves out, and when it stops.
+#
+#   driver_test.sh MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
+#
+# (release.sh says what the arguments are.)
+#
+# make     makes the release files into builddir/test-release, as the target
+#          release does: this processor's, and each other's whose tree this
+#          build builds
+# bare     makes them as if git, rpmbuild, reuse and every cross compiler were
+#          missing: each is one line, the rest is made, of the changelog's time
+# fails    makes them with a tar that fails: the release must stop, naming
+#          the step, and leave no file behind
+# owner    makes them from a clone that another user owns, which git
+#          refuses: the release must stop and say how to allow it (as root
+#          only; skipped, 77, otherwise)
+# source   the source archive: the commit's files and time; the README's
+#          first command builds word in it, outside any checkout (skipped,
+#          77, where there is none: not a checkout)
+# sums     SHA256SUMS covers every other file and sha256sum -c passes; the
+#          SPDX document is of the source archive, of the package time
+. "$(dirname "$0")/release.sh"
+
+case $mode in
+make)
+    make_release "$out" "" "$@"
+    want=SHA256SUMS
+    while read -r line; do
+        row "$line"
+        want="$want
+$deb
+$bin.tar.gz"
+        command -v rpmbuild > /dev/null && want="$want
+$rpm"
+    done < "$tmp/rows"
+    checkout && want="$want
+$srcball"
+    command -v reuse > /dev/null && want="$want
+word-$version.spdx"
+    same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
+    [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
+    same "what the release says of signing" "$(grep -F 'signed' "$tmp/log")" \
+        "-- Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned and there is no SHA256SUMS.asc"
+    ;;
+bare)
+    # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
+    # time is the changelog's.
+    make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(others | names)" "$@"
+    same "what was left out" "$(grep 'Not made' "$tmp/log")" \
+        "-- Not made: $rpm, rpmbuild is missing (apt-get install rpm)
+$(others | while read -r line; do
+    eval "$line"
+    echo "-- Not made: word_${version}_$debian.deb, word-$version-$uname-linux.tar.gz, word-$version-1.$rpm.rpm, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
+done)
+-- Not made: $srcball, git is missing (apt-get install git)
+-- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"
+    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "SHA256SUMS
+$bin.tar.gz
+$deb"
+    sums "$build/test-release-bare"
+    same "the archive's times" \
+        "$(TZ=UTC tar -tvzf "$build/test-release-bare/$bin.tar.gz" --full-time | awk '{ print $4, $5 }' | sort -u)" \
+        "$(utc "$(package_time nogit)")"
+    rm -rf "$build/test-release-bare"
+    ;;
+fails)
+    # A tar that writes a little and then fails, as one that cannot read a
+    # file does, with gzip after it in the pipeline: the archive would be
+    # gzip's, of tar's half output, were only gzip's status looked at.
+    printf '#!/bin/sh\necho partial\necho "tar: word: Cannot open: No such file or directory" >&2\nexit 2\n' > "$tmp/tar"
+    chmod +x "$tmp/tar"
+    release "$tmp/out" "$@" -Dtar="$tmp/tar" && fail "the release succeeded with a tar that fails"
+    grep -q 'tar failed (exit status 2, 0)' "$tmp/log" || { cat "$tmp/log"; fail "the release did not name the failing step"; }
+    grep -q 'Cannot open: No such file' "$tmp/log" || fail "the release did not show what tar said"
+    [ -e "$tmp/out" ] && fail "a failed release left files in $tmp/out: $(ls "$tmp/out")"
+    [ -e "$tmp/out-work" ] && fail "a failed release left its work folder"
+    ;;
+owner)
+    if [ "$(id -u)" != 0 ] || ! id nobody > /dev/null 2>&1 || ! checkout; then
+        echo "skipped: needs root, a user nobody and a checkout, to make one that another user owns"
+        exit 77
+    fi
+    git clone -q "$src" "$tmp/theirs" && chown -R nobody "$tmp/theirs"
+    release "$tmp/out" "$@" -Dsrc="$tmp/theirs" && fail "the release went on in a checkout that git refuses"
+    tr -s ' \n' '  ' < "$tmp/log" | grep -qF "git refuses $tmp/theirs, since another user owns it; to allow it: git config --global --add safe.directory $tmp/theirs" ||
+        { cat "$tmp/log"; fail "the release did not say that git refuses the checkout, and how to allow it"; }
+    [ -e "$tmp/out" ] && fail "a refused release left files in $tmp/out"
+    [ -e "$tmp/out-work" ] && fail "a refused release left its work folder"
+    ;;
+source)
+    if ! checkout || [ ! -f "$out/$srcball" ]; then
+        echo "skipped: $src is not a git checkout, so there is no source archive"
+        exit 77
+    fi
+    a=$out/$srcball
+    plain_gz "$a"
+    t=$(git -C "$src" log -1 --format=%ct)
+    same "the source archive's files" "$(tar -tzf "$a" | grep -v '/$')" \
+        "$(git -C "$src" ls-tree -r --name-only HEAD | sed "s|^|word-$version/|")"
+    same "the source archive's times" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $4, $5 }' | sort -u)" "$(utc "$t")"
+    mkdir "$tmp/u" && tar -xzf "$a" -C "$tmp/u" || fail "tar cannot unpack $a"
+    same "cmake/cpack/commit-time" "$(cat "$tmp/u/word-$version/cmake/cpack/commit-time")" "$t"
+    # The README's first quick-start command, as it stands there.
+    cmd=$(grep -m1 -x ' *cmake -S .*--target word && build/word' "$src/README.md" | sed 's/^ *//')
+    [ -n "$cmd" ] || fail "README.md has no quick-start command that builds word"
+    git -C "$tmp/u/word-$version" rev-parse 2>/dev/null && fail "the unpacked source is inside a checkout"
+    (cd "$tmp/u/word-$version" && sh -c "$cmd") > "$tmp/out" 2> "$tmp/err" ||
+        { cat "$tmp/out" "$tmp/err"; fail "the quick-start command fails in the source archive"; }
+    w=$(tail -n1 "$tmp/out")
+    [ -n "$w" ] && grep -qxF -e "$w" "$list" || fail "the built word printed \"$w\", which is not in the list"
+    runs "$tmp/u/word-$version/build/word"
+    ;;
+sums)
+    [ -f "$out/SHA256SUMS" ] || { echo "no SHA256SUMS to look at in $out"; exit 1; }
+    sums "$out"
+    spdx=$out/word-$version.spdx
+    if [ ! -f "$spdx" ]; then
+        echo "SPDX document not looked at: reuse is missing"
+        [ $bad = 0 ] && echo "$mode: all is right"
+        exit $bad
+    fi
+    same "the SPDX document's time" "$(grep '^Created: ' "$spdx")" \
+        "Created: $(TZ=UTC date -d "@$(package_time)" '+%FT%TZ')"
+    v5='[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}'
+    grep -qxE "DocumentNamespace: http://spdx.org/spdxdocs/spdx-v2.1-$v5" "$spdx" ||
+        fail "the SPDX namespace is not one named by the document: $(grep '^DocumentNamespace' "$spdx")"
+    same "the SPDX document's name" "$(grep '^DocumentName: ' "$spdx")" "DocumentName: word-$version"
+    if [ -f "$out/$srcball" ]; then
+        # Of the source archive's files, less the licences that REUSE keeps
+        # apart, with their checksums there: cmake/cpack/commit-time filled in.
+        mkdir "$tmp/u" && tar -xzf "$out/$srcball" -C "$tmp/u"
+        same "the files in the SPDX document" "$(sed -n 's|^FileName: \./||p' "$spdx")" \
+            "$(cd "$tmp/u/word-$version" && find . -type f ! -path './LICENSES/*' ! -path './.reuse/*' |
+               sed 's|^\./||' | LC_ALL=C sort)"
+        same "the SPDX checksum of cmake/cpack/commit-time" \
+            "$(grep -A2 '^FileName: ./cmake/cpack/commit-time$' "$spdx" | sed -n 's/^FileChecksum: SHA1: //p')" \
+            "$(sha1sum < "$tmp/u/word-$version/cmake/cpack/commit-time" | cut -d' ' -f1)"
+    fi
+    ;;
+*)
+    echo "usage: driver_test.sh make|bare|fails|owner|source|sums cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    exit 2
+    ;;
+esac
+
+[ $bad = 0 ] && echo "$mode: all is right"
+exit $bad

@@ -1,0 +1,166 @@
+#!/bin/sh
+# What is inside each release file that Release.make made, processor by
+# processor:
+#
+#   files_test.sh MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
+#
+# (release.sh says what the arguments are.)
+#
+# archive  each binary archive: its entries, modes, owners and times, and the
+#          command in it, which runs on its processor and is the Debian
+#          package's, whose architecture is the processor's
+# lintian  lintian --pedantic -I says nothing of any Debian package
+# rpm      each RPM: its fields, files, changelog and times; installed into a
+#          throw-away root, where its command runs, the Debian package's
+# rpmlint  rpmlint reports nothing of any RPM but what cmake/release/rpmlint.toml
+#          filters, each filter with its reason and each matching something
+#
+# rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
+# was made; lintian where lintian is missing or the list is not the shipped
+# one.
+. "$(dirname "$0")/release.sh"
+
+case $mode in
+archive)
+    # Names, not numbers, would show where the archive keeps them.
+    at=$(utc "$(package_time)")
+    while read -r line; do
+        row "$line"
+        a=$out/$bin.tar.gz
+        [ -f "$a" ] || { fail "no archive to look at: $a"; continue; }
+        plain_gz "$a"
+        same "$bin.tar.gz's contents, in their order" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $1, $2, $4, $5, $6 }')" \
+            "drwxr-xr-x 0/0 $at $bin/
+drwxr-xr-x 0/0 $at $bin/LICENSES/
+-rw-r--r-- 0/0 $at $bin/LICENSES/MIT.txt
+-rw-r--r-- 0/0 $at $bin/LICENSES/Unlicense.txt
+-rw-r--r-- 0/0 $at $bin/README.md
+-rwxr-xr-x 0/0 $at $bin/word
+-rw-r--r-- 0/0 $at $bin/word.1"
+        tar -xzf "$a" -C "$tmp" || fail "tar cannot unpack $a"
+        x=$tmp/$bin
+        runs "$x/word" $emu
+        same "the architecture of $deb" "$(dpkg-deb -f "$out/$deb" Architecture)" "$debian"
+        debword "$out/$deb" "$tmp/debword"
+        cmp -s "$x/word" "$tmp/debword" || fail "$bin's word is not that of $deb"
+        readelf -SW "$x/word" | grep -qE '\] \.(symtab|comment) ' && fail "$bin's word is not stripped"
+        for f in word.1:"$build/man/word.1" \
+                 LICENSES/MIT.txt:"$src/LICENSES/MIT.txt" LICENSES/Unlicense.txt:"$src/LICENSES/Unlicense.txt"; do
+            cmp -s "$x/${f%%:*}" "${f#*:}" || fail "$bin's ${f%%:*} is not ${f#*:}"
+        done
+        # The README is the project's, but for links to what the archive
+        # does not hold, which are plain text there; every relative link it
+        # keeps leads to a file in the archive.
+        unlinked() { sed -E 's/\[([^]]*)\]\([^)]*\)/\1/g' "$1"; }
+        same "$bin's README, links aside" "$(unlinked "$x/README.md")" "$(unlinked "$src/README.md")"
+        grep -o '\]([^)]*)' "$x/README.md" | sed 's/^](//; s/)$//; s/#.*//' | grep -v -e '^$' -e '^[a-z]*:' |
+            while read -r t; do [ -e "$x/$t" ] || echo "FAIL: $bin's README links to $t, which it does not hold"; done > "$tmp/links"
+        [ -s "$tmp/links" ] && { cat "$tmp/links"; bad=1; }
+        grep -q '](LICENSES/MIT.txt)' "$x/README.md" || fail "$bin's README lost its link to LICENSES/MIT.txt"
+    done < "$tmp/rows"
+    ;;
+lintian)
+    lintian_needed
+    while read -r line; do
+        row "$line"
+        lintian_silent "$out/$deb"
+    done < "$tmp/rows"
+    ;;
+rpm)
+    have_rpm
+    # The changelog, Debian's turned into RPM's: a head from each trailer,
+    # "- " for each item, its further lines kept indented.
+    awk '/^[a-z0-9]/ { v = $2; gsub(/[()]/, "", v); n = 0; next }
+         /^ -- / { sub(/^ -- /, ""); who = $0; sub(/>  .*/, ">", who); when = $0; sub(/.*>  /, "", when)
+                   cmd = "LC_ALL=C date -u -d \"" when "\" \"+%a %b %d %Y\""; cmd | getline day; close(cmd)
+                   print "* " day " " who " - " v "-1"; for (i = 1; i <= n; i++) print body[i]; print ""; next }
+         /^  \* / { sub(/^  \* /, "- "); body[++n] = $0; next }
+         /^  / { sub(/^  /, ""); body[++n] = $0 }' "$src/changelog" > "$tmp/changelog"
+    t=$(package_time)
+    while read -r line; do
+        row "$line"
+        p=$out/$rpm
+        [ -f "$p" ] || { fail "no RPM to look at: $p"; continue; }
+        q() { rpm -qp --qf "$1" "$p" 2>/dev/null; }
+        # URL is left out: there is no home page yet.
+        for f in NAME=word VERSION=$version RELEASE=1 ARCH=$rpmarch "LICENSE=MIT AND Unlicense" \
+                 "SUMMARY=Print one random English word" GROUP=Applications/Text \
+                 "PACKAGER=word developers <dev@word.invalid>" BUILDHOST=reproducible "URL=(none)" \
+                 "BUILDTIME=$t"; do
+            same "$rpm's field ${f%%=*}" "$(q "%{${f%%=*}}")" "${f#*=}"
+        done
+        about=$(q '%{DESCRIPTION}')
+        case $about in
+            "word writes one English word, chosen at random"*) ;;
+            *) fail "$rpm's description is not word's: $about" ;;
+        esac
+        if [ "$shipped" = ON ]; then
+            case $(echo "$about" | tr -s ' \n' '  ') in
+                *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/README.md*/usr/share/licenses/word/*) ;;
+                *) fail "$rpm's description does not give the list's count or tell where the words and licences are: $about" ;;
+            esac
+        fi
+        same "$rpm's requirements besides rpm's own" "$(rpm -qp --requires "$p" | grep -v '^rpmlib(')" ""
+
+        # Its files, with doc and licence flags; no folder that the system owns.
+        same "$rpm's files" "$(q '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEMTIMES} %{FILEFLAGS:fflags} %{FILENAMES}\n]')" \
+            "-rwxr-xr-x root/root $t  /usr/bin/word
+drwxr-xr-x root/root $t  /usr/share/doc/word
+-rw-r--r-- root/root $t d /usr/share/doc/word/README.md
+drwxr-xr-x root/root $t  /usr/share/licenses/word
+-rw-r--r-- root/root $t l /usr/share/licenses/word/MIT.txt
+-rw-r--r-- root/root $t l /usr/share/licenses/word/Unlicense.txt
+-rw-r--r-- root/root $t d /usr/share/man/man1/word.1.gz"
+
+        rpm -qp --changelog "$p" > "$tmp/got" 2>/dev/null
+        cmp -s "$tmp/got" "$tmp/changelog" || { fail "$rpm's changelog is not the project's"; diff "$tmp/got" "$tmp/changelog"; }
+
+        # Installed into a throw-away root with a database of its own, it
+        # runs on its processor, is the Debian package's command, verifies,
+        # and goes again without a trace.
+        root=$tmp/root
+        rm -rf "$root" && mkdir -p "$root"
+        r() { rpm --root "$root" --dbpath /db "$@"; }
+        r --initdb && r -i --nodeps --ignorearch "$p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i $rpm failed"; continue; }
+        same "installed" "$(r -qa)" "word-$version-1.$rpmarch"
+        runs "$root/usr/bin/word" $emu
+        debword "$out/$deb" "$tmp/debword"
+        cmp -s "$root/usr/bin/word" "$tmp/debword" || fail "$rpm's word is not that of $deb"
+        cmp -s "$root/usr/share/man/man1/word.1.gz" "$build/man/word.1.gz" || fail "$rpm's page is not the built one"
+        r -V word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -V fails on the installed $rpm"; }
+        r -e word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -e of $rpm failed"; }
+        same "files left after rpm -e of $rpm" "$(cd "$root" && find usr -type f)" ""
+    done < "$tmp/rows"
+    ;;
+rpmlint)
+    have_rpm rpmlint
+    toml=$src/cmake/release/rpmlint.toml
+    # Every setting and filter has a comment of its own above it.
+    bare=$(awk '/^[A-Za-z]/ && !/^Filters = \[$/ && prev !~ /^ *#/ { print NR ": " $0 }
+                /^ +'"'"'/ && prev !~ /^ *#/ { print NR ": " $0 } { prev = $0 }' "$toml")
+    [ -z "$bare" ] || fail "rpmlint settings without a comment that says why: $bare"
+    # Each RPM clean; without the filters, each filter must match something
+    # that rpmlint says of one of them.
+    sed '/^Filters = \[$/,/^\]$/d' "$toml" > "$tmp/nofilters.toml"
+    : > "$tmp/raw"
+    while read -r line; do
+        row "$line"
+        rpmlint -c "$toml" "$out/$rpm" > "$tmp/out" 2>&1 || fail "rpmlint ended with $? on $rpm"
+        grep -E ': [EW]: |[1-9][0-9]* (errors|warnings)' "$tmp/out" && fail "rpmlint reports the above of $rpm"
+        grep -q ' 0 errors, 0 warnings' "$tmp/out" || { cat "$tmp/out"; fail "rpmlint did not report 0 errors, 0 warnings of $rpm"; }
+        rpmlint -c "$tmp/nofilters.toml" "$out/$rpm" >> "$tmp/raw" 2>&1
+    done < "$tmp/rows"
+    sed -n "s/^ *'\(.*\)',\$/\1/p" "$toml" > "$tmp/filters"
+    [ -s "$tmp/filters" ] || fail "no filters read from $toml"
+    while read -r f; do
+        grep -qE -e "$f" "$tmp/raw" || fail "the filter '$f' matches nothing that rpmlint says"
+    done < "$tmp/filters"
+    ;;
+*)
+    echo "usage: files_test.sh archive|lintian|rpm|rpmlint cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    exit 2
+    ;;
+esac
+
+[ $bad = 0 ] && echo "$mode: all is right"
+exit $bad

@@ -1,0 +1,204 @@
+# Sourced by the tests of the release files (driver_test.sh, files_test.sh,
+# signed_test.sh and repo_test.sh), which each take
+#
+#   SCRIPT MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
+#
+# ROWS is the file of the processors' rows that tests/CMakeLists.txt writes,
+# one a line of the shell's NAME=VALUE words, this build's first: every
+# column of CMakePresets.json by its name, and tree, "here" for this build's
+# own, "yes" where this build builds the processor's tree and so makes its
+# files, "no" where its cross compiler is missing. VALUE is each of the
+# build's values for the driver (release_values in
+# cmake/modules/release.cmake). What it gives them: the release that
+# Release.make makes, $out; the rows of the processors whose files are
+# made, in $tmp/rows; the driver, run as the target release runs it; the
+# package time; and the throw-away keys, roots and repositories of the
+# signed release. Only the tests that say so give the release a key or a
+# URL: the user's own are never taken from the environment.
+set -u
+unset WORD_SIGNING_KEY WORD_REPO_URL
+mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6 shipped=$7 rows=$8
+shift 8
+[ "$1" = -- ] || { echo "usage: $0 MODE cmake srcdir builddir list version shipped ROWS -- VALUE..."; exit 2; }
+shift
+. "$(dirname "$0")/check.sh"
+out=$build/test-release
+srcball=word-$version.tar.gz
+
+# $tmp/rows: the rows whose files the release makes here, this build's own,
+# then each other one whose tree it builds; others: every other row.
+grep -E ' tree=(here|yes)( |$)' "$rows" > "$tmp/rows"
+others() { tail -n +2 "$rows"; }
+# names ROWS: the processors' names, as a list of cmake's.
+names() { while read -r line; do eval "$line"; echo "$debian"; done | paste -sd';'; }
+# row ROW: its columns by name, and $rpmarch, the RPM architecture; the
+# names of its files as $deb, $bin (the binary archive's folder) and $rpm;
+# and how to run its programs as $emu (empty for this build's).
+row() {
+    eval "$1"
+    rpmarch=$rpm
+    deb=word_${version}_$debian.deb bin=word-$version-$uname-linux rpm=word-$version-1.$rpmarch.rpm
+    if [ "$tree" = here ]; then emu=""; else emu=qemu-$qemu; fi
+}
+row "$(head -n1 "$tmp/rows")"
+
+# changelog_time: the time of the changelog's latest entry.
+changelog_time() {
+    date -d "$(sed -n 's/^ -- .*>  //p' "$src/changelog" | head -n1)" +%s
+}
+
+# package_time [nogit]: SOURCE_DATE_EPOCH where set, else the commit's (from
+# git, unless nogit, or from cmake/cpack/commit-time), else the changelog's.
+package_time() {
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        echo "$SOURCE_DATE_EPOCH"
+    elif [ "${1:-}" != nogit ] && checkout; then
+        git -C "$src" log -1 --format=%ct
+    elif grep -qxE '[0-9]+' "$src/cmake/cpack/commit-time"; then
+        cat "$src/cmake/cpack/commit-time"
+    else
+        changelog_time
+    fi
+}
+utc() { TZ=UTC date -d "@$1" '+%F %T'; }
+
+# release DIR VALUE... [-DNAME=VALUE...]: the driver, as the target release
+# runs it, making the files into DIR, a later value overriding an earlier
+# one; its output in $tmp/log.
+release() {
+    dir=$1
+    shift
+    "$cmake" "$@" -Dout="$dir" -P "$src/cmake/release/release.cmake" > "$tmp/log" 2>&1
+}
+# make_release DIR WITHOUT VALUE...: the release files into DIR, taking the
+# tools and processors of WITHOUT to be missing.
+make_release() {
+    dir=$1 without=$2
+    shift 2
+    release "$dir" "$@" -Dwithout="$without" || { cat "$tmp/log"; fail "the release failed"; }
+}
+
+# sums DIR: SHA256SUMS names every other file of DIR but its signature, and
+# they match; the repositories sign themselves.
+sums() {
+    same "files in $1/SHA256SUMS" "$(awk '{ print $2 }' "$1/SHA256SUMS")" \
+        "$(cd "$1" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e apt -e dnf | LC_ALL=C sort)"
+    (cd "$1" && sha256sum --strict --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS in $1 fails"
+}
+
+# debword DEB FILE: the command in the Debian package DEB, into FILE.
+debword() { dpkg-deb --fsys-tarfile "$1" | tar -xO ./usr/bin/word > "$2"; }
+
+# have_rpm: rpm is here and this machine's RPM was made, else exit 77.
+have_rpm() {
+    for t in rpm "$@"; do
+        command -v "$t" > /dev/null || { echo "skipped: $t is missing (apt-get install $t)"; exit 77; }
+    done
+    [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
+}
+
+# keys: throw-away keys, each made in a GNUPGHOME of the test's own, whose
+# agent goes with it: $key, which signs, and $certonly, which cannot, in
+# $tmp/gnupg, which GNUPGHOME then names; and $other, made in $tmp/other,
+# of which $tmp/gnupg holds the public part only.
+keys() {
+    trap 'for h in gnupg other user; do GNUPGHOME=$tmp/$h gpgconf --kill all; done 2> /dev/null; rm -rf "$tmp"' EXIT
+    newkey() {
+        gpg --batch --passphrase '' --quick-gen-key "$1" ed25519 "$2" never > "$tmp/log" 2>&1 ||
+            { cat "$tmp/log" >&2; echo "FAIL: gpg cannot make a key" >&2; }
+        gpg --batch --with-colons --list-secret-keys "$1" 2> /dev/null | awk -F: '$1 == "fpr" { print $10; exit }'
+    }
+    export GNUPGHOME=$tmp/other
+    mkdir -m 700 "$tmp/other" "$tmp/gnupg"
+    other=$(newkey "word other <other@word.invalid>" sign)
+    gpg --batch --export "$other" > "$tmp/other.pub"
+    GNUPGHOME=$tmp/gnupg
+    key=$(newkey "word test <test@word.invalid>" sign)
+    certonly=$(newkey "word no signing <none@word.invalid>" cert)
+    gpg --batch --import "$tmp/other.pub" 2> /dev/null
+    [ -n "$key" ] && [ -n "$certonly" ] && [ -n "$other" ] || exit 1
+}
+# signed DIR VALUE...: the files of this processor alone into DIR, signed
+# with $key, which the environment names.
+signed() {
+    d=$1
+    shift
+    export WORD_SIGNING_KEY=$key
+    make_release "$d" "$(others | names)" "$@"
+    unset WORD_SIGNING_KEY
+}
+
+# The version of the changelog's second entry, the release before this one.
+prev=$(sed -n 's/^word (\([^)]*\)) .*/\1/p' "$src/changelog" | sed -n 2p)
+
+# repo KIND URL VALUE...: as root, else exit 77, a release signed with $key
+# in $tmp/signed, made for a host whose folder is $host and whose address
+# is URL$host, and its KIND repository, apt or dnf, as $a and put there.
+repo() {
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: $1 installs into a throw-away root as root only"
+        exit 77
+    fi
+    kind=$1
+    keys
+    host=$tmp/host
+    export WORD_REPO_URL=$2$host
+    shift 2
+    signed "$tmp/signed" "$@"
+    unset WORD_REPO_URL
+    a=$tmp/signed/$kind
+    mkdir "$host" && cp -R "$a" "$host/$kind"
+}
+
+# apt_repo VALUE...: the apt repository, where gpg and apt-get are here.
+apt_repo() {
+    for t in gpg apt-ftparchive apt-get; do
+        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg apt-utils)"; exit 77; }
+    done
+    repo apt file: "$@"
+}
+# apt-get ROOT ARGS...: apt-get on the throw-away root ROOT, its own
+# sources, lists, cache and dpkg database, as root of that root.
+apt_get() {
+    r=$1
+    shift
+    apt-get -q -o Dir="$r" -o Dir::Etc="$r/etc/apt" -o Dir::State::status="$r/var/lib/dpkg/status" \
+        -o DPkg::Options::=--root="$r" -o DPkg::Options::=--log="$r/var/log/dpkg.log" -o DPkg::Use-Pty=0 \
+        -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
+}
+# apt_root ROOT: a new throw-away root with the repository's source, as a
+# user puts it into /etc/apt/sources.list.d/.
+apt_root() {
+    rm -rf "$1"
+    mkdir -p "$1/etc/apt/sources.list.d" "$1/etc/apt/apt.conf.d" "$1/etc/apt/preferences.d" "$1/var/log" \
+        "$1/var/lib/dpkg/info" "$1/var/lib/dpkg/updates" "$1/var/cache/apt/archives/partial" "$1/var/lib/apt/lists/partial"
+    : > "$1/var/lib/dpkg/status"
+    cp "$host/apt/word.sources" "$1/etc/apt/sources.list.d/"
+}
+installed() { dpkg-query --admindir="$1/var/lib/dpkg" -W -f='${Version}' word 2> /dev/null; }
+
+# dnf_repo VALUE...: the dnf repository, where gpg, rpm, createrepo_c and
+# dnf are here and this machine's RPM was made.
+dnf_repo() {
+    for t in gpg rpm createrepo_c dnf; do
+        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c dnf)"; exit 77; }
+    done
+    [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
+    repo dnf file:// "$@"
+}
+# dnf_in ROOT ARGS...: dnf on the throw-away root ROOT, with the
+# repository as a user puts it into /etc/yum.repos.d/.
+dnf_in() {
+    r=$1
+    shift
+    dnf -y --installroot="$r" --setopt=reposdir="$r/etc/yum.repos.d" --setopt=cachedir="$r/var/cache/dnf" \
+        --releasever="$version" --nodocs "$@"
+}
+# dnf_root ROOT: a new throw-away root with word.repo, as a user puts it
+# into /etc/yum.repos.d/.
+dnf_root() {
+    rm -rf "$1"
+    mkdir -p "$1/etc/yum.repos.d"
+    cp "$host/dnf/word.repo" "$1/etc/yum.repos.d/"
+}
+

@@ -1,0 +1,202 @@
+#!/bin/sh
+# The apt and dnf repositories of a signed release, and the upgrade to this
+# release from the one before it:
+#
+#   repo_test.sh MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
+#
+# (release.sh says what the arguments are.)
+#
+# apt      the apt repository, copied to a folder as to a host: apt-get
+#          installs word from it into a throw-away root, with the source
+#          that the release makes, and removes it; and refuses it signed by
+#          another key, or with a Packages changed after signing, installing
+#          nothing (as root only)
+# dnf      the dnf repository, on a host folder in the same way: dnf
+#          installs word from it into an --installroot with the word.repo
+#          that the release makes, gpgcheck and repo_gpgcheck on; and
+#          refuses it signed by another key, or with an RPM changed after
+#          signing, installing nothing (as root only)
+# previous makes the package and the RPM of the release before this one,
+#          the changelog's second entry, from its commit into
+#          builddir/test-previous
+# apt_upgrade, dnf_upgrade  a throw-away root with the previous release's
+#          package, installed by hand, and the repository's source: apt-get
+#          upgrade, and dnf upgrade, offer this release and install it (as
+#          root only)
+#
+# apt exits 77 (skipped) where gpg or apt-ftparchive is missing, dnf where
+# gpg, rpm, createrepo_c or dnf is, or no RPM was made; previous outside a
+# checkout, and apt_upgrade and dnf_upgrade also where it made no package.
+. "$(dirname "$0")/release.sh"
+
+case $mode in
+apt)
+    apt_repo "$@"
+    same "the apt repository's files" "$(cd "$a" && find . -type f | LC_ALL=C sort)" \
+        "./dists/stable/InRelease
+./dists/stable/Release
+./dists/stable/Release.gpg
+./dists/stable/main/binary-$debian/Packages
+./dists/stable/main/binary-$debian/Packages.gz
+./pool/main/$deb
+./word.sources"
+    cmp -s "$a/pool/main/$deb" "$out/$deb" || fail "the repository's $deb is not the release's"
+    same "the source's fields" "$(grep -v '^ ' "$a/word.sources")" "Types: deb
+URIs: file:$host/apt
+Suites: stable
+Components: main
+Signed-By:"
+    r=$tmp/root
+    apt_root "$r"
+    apt_get "$r" update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get update from the repository failed"; }
+    grep -E '^(W|E):' "$tmp/log" && fail "apt-get update warned of the above"
+    apt_get "$r" install -y word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get install word failed"; }
+    same "the version installed" "$(installed "$r")" "$version"
+    runs "$r/usr/bin/word"
+    apt_get "$r" remove -y word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get remove word failed"; }
+    [ -e "$r/usr/bin/word" ] && fail "apt-get remove left /usr/bin/word"
+
+    # What apt-get must refuse, each in a copy of the repository on the host:
+    # it installs nothing then.
+    while IFS='|' read -r what change; do
+        rm -rf "$host/apt" && cp -R "$a" "$host/apt"
+        (cd "$host/apt/dists/stable" && eval "$change") || fail "could not make $what"
+        apt_root "$r"
+        apt_get "$r" update > "$tmp/log" 2>&1
+        apt_get "$r" install -y word >> "$tmp/log" 2>&1 && fail "apt-get installed word from $what"
+        [ -z "$(installed "$r")" ] && [ ! -e "$r/usr/bin/word" ] || fail "apt-get left word installed from $what"
+        grep -E '^(W|E):' "$tmp/log" | grep -v 'Unable to locate' | grep . > "$tmp/said" ||
+            { cat "$tmp/log"; fail "apt-get said nothing of $what"; }
+        echo "apt-get of $what:"
+        sed 's/^/  /' "$tmp/said"
+    done <<EOF2
+a repository signed by another key|rm InRelease Release.gpg && GNUPGHOME=$tmp/other gpg --batch --armor --clearsign -o InRelease Release && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o Release.gpg Release
+a Packages changed after signing|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz
+EOF2
+    ;;
+dnf)
+    dnf_repo "$@"
+    base=$dnf
+    same "the dnf repository's files" "$(cd "$a" && find . -type f ! -path './*/repodata/*-*' | LC_ALL=C sort)" \
+        "$(printf './%s\n' "$base/$rpm" "$base/repodata/repomd.xml" "$base/repodata/repomd.xml.asc" word-signing-key.asc word.repo |
+           LC_ALL=C sort)"
+    cmp -s "$a/$base/$rpm" "$tmp/signed/$rpm" || fail "the repository's $rpm is not the signed release's"
+    same "word.repo" "$(cat "$a/word.repo")" "[word]
+name=word
+baseurl=file://$host/dnf/\$basearch
+enabled=1
+gpgcheck=1
+repo_gpgcheck=1
+gpgkey=file://$host/dnf/word-signing-key.asc"
+    r=$tmp/root
+    dnf_root "$r"
+    dnf_in "$r" install word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf install word failed"; }
+    same "installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
+    runs "$r/usr/bin/word"
+
+    # What dnf must refuse, each in a copy of the repository on the host:
+    # it installs nothing then.
+    while IFS='|' read -r what change; do
+        rm -rf "$host/dnf" && cp -R "$a" "$host/dnf"
+        (cd "$host/dnf/$base" && eval "$change") > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "could not make $what"; }
+        dnf_root "$r"
+        dnf_in "$r" install word > "$tmp/log" 2>&1 && fail "dnf installed word from $what"
+        [ -e "$r/usr/bin/word" ] && fail "dnf left word installed from $what"
+        echo "dnf of $what:"
+        grep -v -e '^ *$' -e '^Importing GPG key' -e '^ Userid' -e '^ Fingerprint' -e '^ From' "$tmp/log" | sed 's/^/  /'
+    done <<EOF2
+a repository signed by another key|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+an RPM changed after signing, its repository made again and signed|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+EOF2
+    ;;
+previous)
+    # The previous release, made by the release target of its own commit, as
+    # RELEASING.md makes every release: the commit tagged v<version>, for the
+    # changelog's second entry, or where there is no tag, the commit that
+    # added that entry, which is the one tagged. Into test-previous/ of this
+    # build, where apt_upgrade and dnf_upgrade take its packages.
+    p=$build/test-previous
+    rm -rf "$p"
+    checkout || { echo "skipped: $src is not a git checkout, so there is no commit to build the previous release from"; exit 77; }
+    [ -n "$prev" ] || { echo "skipped: the changelog has no entry before $version's"; exit 77; }
+    c=$(git -C "$src" rev-parse -q --verify "refs/tags/v$prev^{commit}") ||
+        c=$(git -C "$src" log --format=%H -S"word ($prev) " -- changelog | tail -n1)
+    if [ -z "$c" ]; then
+        if [ "$(git -C "$src" rev-parse --is-shallow-repository)" = true ]; then
+            echo "skipped: this clone is shallow and has not the commit of $prev (git fetch --unshallow)"
+            exit 77
+        fi
+        fail "no commit of $prev: no tag v$prev, and no commit added its entry to the changelog"
+        exit 1
+    fi
+    same "the latest entry of $c's changelog" "$(git -C "$src" show "$c:changelog" | sed -n '1s/^word (\([^)]*\)).*/\1/p')" "$prev"
+    mkdir "$tmp/prev"
+    git -C "$src" archive "$c" | tar -x -C "$tmp/prev" || { fail "git archive $c failed"; exit 1; }
+    # Only this processor's files, which the upgrades install: with the
+    # commit's target release-files, or before there was one (1.1.0), with
+    # its driver, every other processor of its cmake/targets.txt taken to be
+    # missing.
+    jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
+    (cd "$tmp/prev" && "$cmake" -S . -B build -DBUILD_TESTING=OFF &&
+     if "$cmake" --build build --target help | grep -q '[ .]release-files$'; then
+         "$cmake" --build build -j "$jobs" --target release-files && mv build/release-files build/release
+     else
+         "$cmake" --build build -j "$jobs" --target word man &&
+             "$cmake" -Dconfig="$tmp/prev/build/release-config.cmake" -Dout="$tmp/prev/build/release" \
+                 -Dwithout="git;reuse;$(sed -n 's/^\([a-z0-9_]*-linux-[a-z0-9]*\) .*/\1/p' cmake/targets.txt | tail -n +2 | paste -sd';')" \
+                 -P cmake/mkrelease.cmake
+     fi) > "$tmp/log" 2>&1 || { tail -n 40 "$tmp/log"; fail "the files of $prev, from $c, failed"; exit 1; }
+    mv "$tmp/prev/build/release" "$p"
+    same "the version of the previous $debian package" "$(dpkg-deb -f "$p/word_${prev}_$debian.deb" Version 2>&1)" "$prev"
+    echo "the files of $prev from $(git -C "$src" log -1 --format='%h (%s)' "$c"): $(ls "$p" | LC_ALL=C sort | paste -sd' ')"
+    ;;
+apt_upgrade)
+    # A machine that has the previous release's package, installed by hand
+    # before there was a repository, and then the repository's source.
+    old=$build/test-previous/word_${prev}_$debian.deb
+    [ -f "$old" ] || { echo "skipped: there is no package of the previous release, $old (Release.previous makes it, in a checkout)"; exit 77; }
+    apt_repo "$@"
+    r=$tmp/root
+    apt_root "$r"
+    dpkg --root="$r" --log="$r/var/log/dpkg.log" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dpkg -i of $old failed"; }
+    same "the version installed first" "$(installed "$r")" "$prev"
+    apt_get "$r" update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get update from the repository failed"; }
+    apt_get "$r" -s upgrade > "$tmp/log" 2>&1
+    grep -qF "Inst word [$prev] ($version " "$tmp/log" || { cat "$tmp/log"; fail "apt-get upgrade does not offer $version for $prev"; }
+    echo "apt-get -s upgrade offers: $(grep '^Inst ' "$tmp/log")"
+    apt_get "$r" upgrade -y > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get upgrade failed"; }
+    same "the version that apt-get upgrade installed" "$(installed "$r")" "$version"
+    debword "$out/$deb" "$tmp/word"
+    cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that apt-get upgrade installed is not $deb's"
+    runs "$r/usr/bin/word"
+    apt_get "$r" -s upgrade 2>&1 | grep '^Inst ' && fail "apt-get upgrade offers the above after the upgrade"
+    ;;
+dnf_upgrade)
+    # The same, with the previous release's RPM installed by rpm.
+    old=$build/test-previous/word-$prev-1.$rpmarch.rpm
+    [ -f "$old" ] || { echo "skipped: there is no RPM of the previous release, $old (Release.previous makes it, in a checkout, where rpmbuild is)"; exit 77; }
+    dnf_repo "$@"
+    r=$tmp/root
+    dnf_root "$r"
+    rpm --root "$r" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i of $old failed"; }
+    same "the package installed first" "$(rpm --root "$r" -q word 2>&1)" "word-$prev-1.$rpmarch"
+    dnf_in "$r" check-update > "$tmp/log" 2>&1
+    st=$?
+    { [ $st = 100 ] && grep -qE "^word\.$rpmarch +$version-1 +word *\$" "$tmp/log"; } ||
+        { cat "$tmp/log"; fail "dnf check-update (exit status $st) does not offer $version for $prev"; }
+    echo "dnf check-update offers: $(grep '^word\.' "$tmp/log")"
+    dnf_in "$r" upgrade > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf upgrade failed"; }
+    same "the package that dnf upgrade installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
+    debword "$out/$deb" "$tmp/word"
+    cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that dnf upgrade installed is not $deb's"
+    runs "$r/usr/bin/word"
+    dnf_in "$r" check-update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf check-update offers the above after the upgrade"; }
+    ;;
+*)
+    echo "usage: repo_test.sh apt|dnf|previous|apt_upgrade|dnf_upgrade cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    exit 2
+    ;;
+esac
+
+[ $bad = 0 ] && echo "$mode: all is right"
+exit $bad

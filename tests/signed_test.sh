@@ -1,0 +1,128 @@
+#!/bin/sh
+# The release signed with a throw-away key:
+#
+#   signed_test.sh signed cmake srcdir builddir list version shipped ROWS -- VALUE...
+#
+# (release.sh says what the arguments are.) It makes this processor's files
+# with the key: SHA256SUMS.asc and the RPM verify with the public key file
+# and fail once a byte has changed; the files are the unsigned ones but for
+# the RPM's signature; no secret of the key is in any of them; and a key
+# that cannot sign, or gpg missing, stops the release. Skipped (77) where
+# gpg is missing.
+. "$(dirname "$0")/release.sh"
+
+case $mode in
+signed)
+    command -v gpg > /dev/null || { echo "skipped: gpg is missing (apt-get install gnupg)"; exit 77; }
+    keys
+    s=$tmp/signed
+    signed "$s" "$@"
+    cp "$tmp/log" "$tmp/release.log"
+    grep -F 'Not signed' "$tmp/log" && fail "a release with a key said the above"
+    rpms=$(cd "$s" && ls | grep '\.rpm$')
+    same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
+        "$({ ls "$out" | grep -xF -e "$deb" -e "$bin.tar.gz" -e "$rpm" -e "$srcball" -e "word-$version.spdx" -e SHA256SUMS
+             echo SHA256SUMS.asc; echo word-signing-key.asc; command -v apt-ftparchive > /dev/null && echo apt
+             command -v createrepo_c > /dev/null && [ -n "$rpms" ] && echo dnf; } |
+             LC_ALL=C sort)"
+    sums "$s"
+    # Every file but the RPMs is the unsigned release's.
+    for f in $(cd "$s" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e word-signing-key.asc -e apt -e dnf | grep -v '\.rpm$'); do
+        cmp -s "$s/$f" "$out/$f" || fail "the signed release's $f is not the unsigned one's"
+    done
+
+    # As a user: the key imported from its file, into a GNUPGHOME of the
+    # user's, is the key, and holds no secret.
+    u=$tmp/user
+    mkdir -m 700 "$u"
+    GNUPGHOME=$u gpg --batch --import "$s/word-signing-key.asc" 2> "$tmp/err" || { cat "$tmp/err"; fail "gpg cannot import word-signing-key.asc"; }
+    same "the key in word-signing-key.asc" "$(GNUPGHOME=$u gpg --batch --with-colons --list-keys | awk -F: '$1 == "fpr" { print $10; exit }')" "$key"
+    gpg --list-packets "$s/word-signing-key.asc" 2>&1 | grep -q secret && fail "word-signing-key.asc holds a secret key"
+    GNUPGHOME=$u gpg --batch --verify "$s/SHA256SUMS.asc" "$s/SHA256SUMS" > "$tmp/gpg" 2>&1 &&
+        grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify SHA256SUMS.asc SHA256SUMS fails"; }
+    # and one byte of SHA256SUMS changed, the first letter of a sum.
+    sed '1s/[a-f]/0/' "$s/SHA256SUMS" > "$tmp/SHA256SUMS"
+    cmp -s "$tmp/SHA256SUMS" "$s/SHA256SUMS" && fail "no byte of SHA256SUMS changed"
+    if GNUPGHOME=$u gpg --batch --verify "$s/SHA256SUMS.asc" "$tmp/SHA256SUMS" > "$tmp/gpg" 2>&1; then
+        fail "gpg --verify passes a SHA256SUMS changed after signing"
+    else
+        grep -q 'BAD signature' "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg did not say BAD signature of a changed SHA256SUMS"; }
+        echo "gpg --verify of a changed SHA256SUMS: $(grep 'BAD signature' "$tmp/gpg")"
+    fi
+    gpgconf --kill all
+
+    # The RPMs, with the key imported into a database of rpm's own.
+    if [ -n "$rpms" ]; then
+        db=$tmp/rpmdb
+        rpm --dbpath "$db" --import "$s/word-signing-key.asc" || fail "rpm cannot import word-signing-key.asc"
+        # What follows the lead and the signature header: the header and
+        # the payload, which the signature covers.
+        body() {
+            set -- "$1" $(od -An -tu1 -j104 -N8 "$1")
+            tail -c +$(( 96 + 16 + (16 * ((($2 << 24) + ($3 << 16) + ($4 << 8) + $5)) + (($6 << 24) + ($7 << 16) + ($8 << 8) + $9) + 7) / 8 * 8 + 1 )) "$1"
+        }
+        for r in $rpms; do
+            p=$s/$r
+            same "the check of $r" "$(rpm --dbpath "$db" -K "$p" 2>&1)" "$p: digests signatures OK"
+            same "the key that signed $r" "$(rpm -qp --qf '%{DSAHEADER:pgpsig}' "$p" 2> /dev/null | sed 's/.*Key ID //')" \
+                "$(echo "$key" | tail -c 17 | tr A-F a-f)"
+            # One byte of the payload changed.
+            cp "$p" "$tmp/changed.rpm"
+            printf x | dd of="$tmp/changed.rpm" bs=1 seek=$(( $(wc -c < "$p") - 100 )) conv=notrunc 2> /dev/null
+            if rpm --dbpath "$db" -K "$tmp/changed.rpm" > "$tmp/k" 2>&1; then
+                fail "rpm -K passes $r changed after signing"
+            else
+                echo "rpm -K of a changed $r: $(cat "$tmp/k")"
+            fi
+            # Its signature taken off, the header and payload are the unsigned
+            # RPM's bytes; rpm keeps the smaller room for a signature that
+            # signing left, so the signature header is not.
+            cp "$p" "$tmp/delsign.rpm"
+            rpmsign --delsign "$tmp/delsign.rpm" > /dev/null 2>&1 || fail "rpmsign --delsign $r failed"
+            same "the signature left on $r after --delsign" \
+                "$(rpm -qp --qf '%{DSAHEADER:pgpsig}%{RSAHEADER:pgpsig}' "$tmp/delsign.rpm" 2> /dev/null)" "(none)(none)"
+            body "$tmp/delsign.rpm" > "$tmp/signed.body"
+            body "$out/$r" > "$tmp/unsigned.body"
+            [ -s "$tmp/signed.body" ] && cmp -s "$tmp/signed.body" "$tmp/unsigned.body" ||
+                fail "$r, its signature taken off, is not the unsigned $r after the signature header"
+        done
+    fi
+
+    # No secret of the key in the release, in what it said, or in the build
+    # tree: none of the lines of its armored secret export that the public
+    # export does not have.
+    gpg --batch --armor --export "$key" > "$tmp/public.asc"
+    gpg --batch --armor --export-secret-keys "$key" | grep -vxF -f "$tmp/public.asc" | grep -E '^[A-Za-z0-9+/]{20,}' > "$tmp/secret"
+    [ -s "$tmp/secret" ] || fail "no secret lines to look for"
+    grep -rlF -f "$tmp/secret" "$s" "$tmp/release.log" "$build" 2> /dev/null && fail "the files above hold the secret key"
+    grep -rl 'PRIVATE KEY' "$s" "$tmp/release.log" && fail "the files above hold a private key block"
+    find "$s" "$build" \( -type s -o -name 'private-keys-v1.d' -o -name '*.key' \) | grep . && fail "gpg's files are in the release or the build tree"
+
+    # What stops a release with a key, each with what it says; each leaves
+    # nothing behind.
+    while IFS='|' read -r what values says; do
+        if release "$tmp/refused" "$@" $values; then
+            fail "the release went on with $what"
+        elif ! tr -s ' \n' '  ' < "$tmp/log" | grep -qF -e "$says"; then
+            cat "$tmp/log"
+            fail "with $what, the release did not say: $says"
+        else
+            echo "with $what: $(tr -s ' \n' '  ' < "$tmp/log" | grep -o 'No release: .*' | sed 's/ Call Stack .*//')"
+        fi
+        { [ -e "$tmp/refused" ] || [ -e "$tmp/refused-work" ]; } && fail "a release refused with $what left files behind"
+    done <<EOF2
+a name, not a fingerprint|-Dkey=word|WORD_SIGNING_KEY is "word", which is not a key's whole fingerprint
+a key of which only the public part is here|-Dkey=$other|gpg has no secret key $other (WORD_SIGNING_KEY)
+a key that cannot sign|-Dkey=$certonly|the key $certonly (WORD_SIGNING_KEY) cannot sign
+gpg missing|-Dkey=$key -Dwithout=gpg|WORD_SIGNING_KEY is given, and gpg is missing
+EOF2
+    rm -rf "$s"
+    ;;
+*)
+    echo "usage: signed_test.sh signed cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    exit 2
+    ;;
+esac
+
+[ $bad = 0 ] && echo "$mode: all is right"
+exit $bad
