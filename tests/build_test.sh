@@ -18,8 +18,8 @@
 #           folder of the same name, with one other processor's tree, the
 #           first of ROWS that it can build, and runs there the tests that
 #           take its paths: the unit, command and docs tests, installing,
-#           and this processor's and that one's release files and cross
-#           test; skipped, 77, outside a checkout
+#           and the release files, this processor's and that one's;
+#           skipped, 77, outside a checkout
 #
 # ROWS is the file of the processors' rows (release.sh says what it holds).
 set -u
@@ -125,11 +125,11 @@ folders)
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }
     ctest --test-dir "$b" -j"$jobs" -L '^(unit|command|docs)$' > "$tmp/log" 2>&1 ||
         { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the unit, command and docs tests in \"$b\" failed"; }
-    ctest --test-dir "$b" -j"$jobs" -R '^(Install\.|Release\.(make|archive|rpm|sums|source)$|Recipes\.archive$|Cross\.)' > "$tmp/log" 2>&1 ||
-        { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the tests of installing, the release and $one in \"$b\" failed"; }
+    ctest --test-dir "$b" -j"$jobs" -R '^(Install\.|Release\.(make|archive|rpm|sums|source)$|Recipes\.archive$)' > "$tmp/log" 2>&1 ||
+        { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the tests of installing and of the release in \"$b\" failed"; }
     grep -E 'Test +#' "$tmp/log"
-    grep -q "Test *#.*Cross\.$one " "$tmp/log" || [ "$one" = "$(head -n1 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')" ] ||
-        fail "the tests in \"$b\" did not test $one"
+    [ -e "$b/cross/$one/word" ] || [ "$one" = "$(head -n1 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')" ] ||
+        fail "the release in \"$b\" built no tree of $one"
     [ -s "$b/test-release/SHA256SUMS" ] || fail "the suite made no release files in \"$b/test-release\""
     grep -q "_$one.deb\$" "$b/test-release/SHA256SUMS" || fail "the release in \"$b\" has no package of $one"
     ;;

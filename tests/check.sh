@@ -49,9 +49,10 @@ lintian_needed() {
     fi
 }
 
-# lintian_silent DEB: lintian --pedantic -I says nothing of DEB, not even of
-# an overridden tag's override going unused.
+# lintian_silent DEB...: lintian --pedantic -I says nothing of any DEB, not
+# even of an overridden tag's override going unused; one lintian for all,
+# which takes long to start.
 lintian_silent() {
-    lintian --pedantic -I --allow-root "$1" > "$tmp/lintian" 2>&1 || fail "lintian ended with $? on $1"
-    [ -s "$tmp/lintian" ] && { fail "lintian --pedantic -I says of $1:"; cat "$tmp/lintian"; }
+    lintian --pedantic -I --allow-root "$@" > "$tmp/lintian" 2>&1 || fail "lintian ended with $? on $*"
+    [ -s "$tmp/lintian" ] && { fail "lintian --pedantic -I says of $*:"; cat "$tmp/lintian"; }
 }

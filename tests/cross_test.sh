@@ -1,6 +1,6 @@
 # One processor other than this build's, under qemu-user:
 #   cross_test.sh NAME SRC BUILD CTEST ROWS
-# takes its tree, BUILD/cross/NAME, which Cross.trees built
+# takes its tree, BUILD/cross/NAME, which Release.make and Cross.trees built
 # (cmake/release/trees.cmake), runs its unit and command tests under the
 # emulator on its oldest model, the first of its row's cpu, and word on each
 # other model, and checks that its block is the native build's, bytes for

@@ -61,10 +61,12 @@ drwxr-xr-x 0/0 $at $bin/LICENSES/
     ;;
 lintian)
     lintian_needed
+    set --
     while read -r line; do
         row "$line"
-        lintian_silent "$out/$deb"
+        set -- "$@" "$out/$deb"
     done < "$tmp/rows"
+    lintian_silent "$@"
     ;;
 rpm)
     have_rpm

@@ -59,9 +59,16 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # The options of this build, which the other processors' trees are built
-# with.
+# with; they write their blocks with this build's step, which runs on this
+# machine, and so build none of their own.
+if(WORD_MKBLOCK)
+  set(step ${WORD_MKBLOCK})
+else()
+  set(step $<TARGET_FILE:mkblock>)
+endif()
 set(tree_options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DWORDLIST=${WORDLIST}
-    -DWORD_HARDENING=${WORD_HARDENING} -DWORD_WERROR=${WORD_WERROR} -DBUILD_TESTING=${BUILD_TESTING})
+    -DWORD_HARDENING=${WORD_HARDENING} -DWORD_WERROR=${WORD_WERROR} -DBUILD_TESTING=${BUILD_TESTING}
+    -DWORD_MKBLOCK=${step})
 
 # The options go to the driver as one list: its semicolons stand as
 # $<SEMICOLON> here, so that they stay one argument in a list of arguments.
