@@ -88,12 +88,11 @@ void run(block_chains& c, const unsigned char* s)
 
 // Reads whole blocks while entries are still to come, the value holds one
 // more block and no byte of it is 80 or above: the block's entries' heads
-// are taken by its chains. A chain
-// counts only if the one before it landed exactly on its start, which shows
-// that to be a length; the next block starts where the last chain that
-// counts ended, or at the entry past the count. Gives where one by one
-// reading must go on to before blocks are tried again, or nullptr where
-// blocks stopped for want of bytes or entries.
+// are taken by its chains. A chain counts only if the one before it landed
+// exactly on its start, which shows that to be a length; the next block
+// starts where the last chain that counts ended, or at the entry past the
+// count. Gives where one by one reading must go on to before blocks are
+// tried again, or nullptr where blocks stopped for want of bytes or entries.
 [[gnu::noinline]] const unsigned char* blocks(reading& at, const uint32_t* heads_end)
 {
     auto chain_heads = at.chain_heads;
