@@ -50,12 +50,18 @@ struct block_chains {
     uint32_t* heads[chains];
 };
 
+// The lines of the next block that the chains ask the cache for at each
+// check, from ahead up to ahead_end.
+constexpr size_t lines_per_check = 8;
+
 // Runs the chains in step, entries_per_check entries at a time while all of
 // them have entries left before their stops, so that their loads overlap;
 // then each alone to its stop. The first run may take up to
 // entries_per_check - 1 entries past a chain's stop; they are dropped, and
-// the chain's next set back to the first.
-void run(block_chains& c, const unsigned char* s)
+// the chain's next set back to the first. Meanwhile the lines from ahead to
+// ahead_end are asked for, so that the check of the next block finds them
+// in the cache rather than waiting for each from memory.
+void run(block_chains& c, const unsigned char* s, const unsigned char* ahead, const unsigned char* ahead_end)
 {
     size_t next[chains];
     for (size_t k = 0; k < chains; ++k)
@@ -67,6 +73,11 @@ void run(block_chains& c, const unsigned char* s)
             all_left &= next[k] < c.stop[k];
         if (!all_left)
             break;
+        if (ahead < ahead_end) {
+            for (size_t u = 0; u < lines_per_check; ++u)
+                __builtin_prefetch(ahead + 64 * u);
+            ahead += 64 * lines_per_check;
+        }
         for (size_t u = 0; u < entries_per_check; ++u, ++j)
             for (size_t k = 0; k < chains; ++k)
                 c.heads[k][j] = static_cast<uint32_t>(next[k]), next[k] += 1 + s[next[k]];
@@ -111,7 +122,10 @@ void run(block_chains& c, const unsigned char* s)
             c.heads[k] = chain_heads[k];
         }
         c.stop[chains - 1] = offset + block;
-        run(c, s);
+        // The next block's bytes as its check will read them, as far as the
+        // value goes; the lines asked for at the last check stay inside it.
+        size_t left = static_cast<size_t>(at.end - at.next) - 64 * lines_per_check;
+        run(c, s, at.next + block, at.next + std::min(left, block + block_read));
 
         // The heads of the chains that count, as far as the count goes.
         for (size_t k = 0;; ++k) {
