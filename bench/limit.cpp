@@ -1,10 +1,10 @@
 // The limit: the least that a run must do to hold the list as word holds it,
-// one offset for each entry and the entries as they stand, in fresh memory.
-// It maps the block in as read does, takes a room of the size the reader
-// takes for this block, copies every byte of the block into it, writes one
-// offset for each entry (and one past the last) as a plain stream that reads
-// no entry's length (limit.h), and prints a constant word. Linked as word is,
-// with the same block.
+// one offset for each entry into the block, in fresh memory. It maps the
+// block in as read does, reads every byte of the value once, as the check of
+// the lengths must, takes a room of 4 bytes for each entry and writes one
+// offset for each entry into it as a plain stream that reads no entry's
+// length (limit.h), and prints a constant word. Linked as word is, with the
+// same block.
 //
 //     limit          does that
 //     limit times    and reads the monotonic clock at the start of main and
@@ -12,8 +12,9 @@
 //                    as one line of text to file descriptor 3 (bench/phases)
 //     limit size     prints the bytes of the region it takes, as steps does
 //
-// Only the messages' lengths and the value's count are read, to know the
-// region's size; every other byte is copied and never looked at.
+// Only the messages' lengths and the value's count are read to know the
+// region's size; every byte of the entries is read once, and only to know
+// that none is 80 or above.
 
 #include <unistd.h>
 
@@ -26,7 +27,6 @@
 #include "limit.h"
 #include "liststream/prim.h"
 #include "liststream/read.h"
-#include "liststream/region.h"
 #include "liststream/room.h"
 #include "value.h"
 #include "wordlist/block.h"
@@ -43,7 +43,7 @@ int fail(const char* what)
 
 int main(int argc, char** argv)
 {
-    // main entered, block mapped, list's memory filled, word written
+    // main entered, block mapped, value read and offsets written, word written
     int64_t t[4] = {};
     bool timed = argc == 2 && std::strcmp(argv[1], "times") == 0;
     if (timed)
@@ -57,17 +57,16 @@ int main(int argc, char** argv)
     if (!v || v->count > v->entries.left())
         return fail("the built-in block holds no value");
     uint64_t count = v->count;
-    size_t size = liststream::region(count, v->entries.left());
-    if (bench::letters_at(count) + b.size() > size)
-        return fail("the block does not fit the region");
     liststream::room r;
-    if (!r.take(size))
+    if (!r.take(static_cast<size_t>(bench::offsets_size(count))))
         return fail("no memory");
     if (argc == 2 && std::strcmp(argv[1], "size") == 0) {
         std::printf("%zu\n", r.size());
         return 0;
     }
-    bench::fill(r.data(), b, count);
+    if (!bench::scan(v->entries.p, v->entries.left()))
+        return fail("the value holds a byte of 80 or above, which the shipped list has not");
+    bench::offsets(r.data(), count);
     if (timed)
         t[2] = bench::now();
 

@@ -219,7 +219,7 @@ int main(int argc, char** argv)
     const char* lwhat[] = {
         "start of the process: spawn, exec, loader, libc start-up, to main",
         "mapping the block in (`liststream::warm`)",
-        "the list's memory: its region taken, the block copied in and the offsets written; for word, taking the list's memory, decoding and `read` mapping the block again",
+        "the list's memory: the value read once, its region taken and the offsets written; for word, taking the list's memory, decoding and `read` mapping the block again",
         "writing the word",
         "exit: from the end of main to waitpid in the parent",
         "the whole run, spawn to waitpid",

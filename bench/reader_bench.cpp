@@ -3,12 +3,12 @@
 // flushed out of the caches, as a run finds it, and beside it, in the same
 // iterations, copies the block with a bare memcpy into fresh huge-page memory
 // of its size, taken the way the list takes its own: the least that reading
-// the block into fresh memory can cost; and does what bench/limit does, in a
-// room of the list's size: the least that holding the list as the reader
-// holds it can cost. All pay their page faults.
+// the block into fresh memory can cost; and does what bench/limit does: the
+// least that holding the list as the reader holds it can cost. All pay their
+// page faults.
 //
-// Only read, size(), operator[] and the size of the list's room are used, so
-// that the same file builds against an earlier reader.
+// Only read, size(), operator[], warm and room are used of the reader, so
+// that the same file builds against an earlier one.
 
 #include <benchmark/benchmark.h>
 #include <sys/mman.h>
@@ -22,6 +22,7 @@
 #include "clock.h"
 #include "limit.h"
 #include "liststream/read.h"
+#include "value.h"
 #include "wordlist/block.h"
 
 namespace {
@@ -98,17 +99,19 @@ double copy_cold(std::string_view b)
 }
 
 // Seconds that bench/limit's work takes from cold: the block mapped in as
-// read does, a room of size bytes taken, the block copied into it and count
-// + 1 offsets written.
-double limit_cold(std::string_view b, size_t size, uint64_t count)
+// read does, the value's count entries in v read once, and a room of count
+// offsets taken and written.
+double limit_cold(std::string_view b, liststream::cursor v, uint64_t count)
 {
     flush(b);
     int64_t t0 = bench::now();
     liststream::warm(b);
+    bool ascii = bench::scan(v.p, v.left());
     liststream::room r;
-    if (!r.take(size))
+    if (!r.take(static_cast<size_t>(bench::offsets_size(count))))
         return -1;
-    bench::fill(r.data(), b, count);
+    bench::offsets(r.data(), count);
+    benchmark::DoNotOptimize(ascii);
     benchmark::DoNotOptimize(r.data());
     benchmark::ClobberMemory();
     return since(t0);  // the room is unmapped here, after the clock stopped
@@ -119,12 +122,11 @@ double limit_cold(std::string_view b, size_t size, uint64_t count)
 void cold(benchmark::State& st)
 {
     auto b = wordlist::b();
-    size_t size = 0;
-    uint64_t count = 0;
-    if (auto l = liststream::read(b)) {
-        size = l->mem.size(), count = l->size();
-    }
-    if (size < bench::letters_at(count) + b.size()) {
+    auto v = bench::value_count(liststream::over(b));
+    bool read = false;
+    if (auto l = liststream::read(b))
+        read = v && l->size() == v->count;
+    if (!read) {
         st.SkipWithError("the block cannot be read");
         return;
     }
@@ -134,7 +136,7 @@ void cold(benchmark::State& st)
         double t[3];
         for (int k = 0; k < 3; ++k) {
             int j = (first + k) % 3;
-            t[j] = j == 0 ? read_cold(b) : j == 1 ? copy_cold(b) : limit_cold(b, size, count);
+            t[j] = j == 0 ? read_cold(b) : j == 1 ? copy_cold(b) : limit_cold(b, v->entries, v->count);
         }
         first = (first + 1) % 3;
         if (t[0] < 0 || t[1] < 0 || t[2] < 0) {

@@ -2,11 +2,12 @@
 # Measures word, built in build-bench/, and prints from one run, as Markdown:
 #
 #  - the figures: wall time against a static program that only prints a
-#    constant word (the floor), against one that also takes the list's memory,
-#    copies the block into it and writes an offset for each entry without
-#    reading one (the limit), and against `shuf -n 1` over the same list,
-#    taken in turn run by run; peak resident memory against the block's size;
-#    how the time above the floor grows from 1 to 4 times the entries;
+#    constant word (the floor), against one that also reads every byte of the
+#    value once and writes an offset for each entry into memory of just their
+#    size without reading a length (the limit), and against `shuf -n 1` over
+#    the same list, taken in turn run by run; the time above the floor
+#    against the limit's; peak resident memory against the block's size;
+#    how the time above the floor grows from 1 to 4 and 16 times the entries;
 #    instructions per entry under callgrind; and the reader alone from cold
 #    caches against a bare copy of the block and against the limit's work,
 #    under Google Benchmark;
@@ -186,6 +187,7 @@ fig() {  # which block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
   echo "vs_shuf $(over $out/runs.tsv "\$$c / \$3")"
   echo "vs_limit $(over $out/runs.tsv "\$$c / \$4")"
   echo "wall $(over $out/runs.tsv "\$$c")"
+  echo "above_vs_limit $(awk -v w="$(over $out/runs.tsv "\$$c - \$1")" -v l="$(over $out/runs.tsv '$4 - $1')" 'BEGIN { print w / l }')"
   read -r kib faults <$out/mem.$k
   echo "kib $kib"
   echo "faults $faults"
@@ -194,6 +196,7 @@ fig() {  # which block column-in-runs.tsv column-of-1x-in-grow.tsv reader_bench
   echo "ir $i"
   echo "ir_per $(awk -v i="$i" -v n="$n" 'BEGIN { print i / n }')"
   echo "growth $(awk -v a="$(over $out/grow.tsv "\$$((g + 1)) - \$1")" -v b="$(over $out/grow.tsv "\$$g - \$1")" 'BEGIN { print a / b }')"
+  echo "growth16 $(awk -v a="$(over $out/grow.tsv "\$$((g + 2)) - \$1")" -v b="$(over $out/grow.tsv "\$$g - \$1")" 'BEGIN { print a / b }')"
   if [ -s $out/cold.$r ]; then
     echo "cold_read $(awk '{ print $1 }' $out/cold.$r | med)"
     echo "cold_copy $(awk '{ print $2 }' $out/cold.$r | med)"
@@ -224,12 +227,14 @@ awk -v now="$now" -v then="$then" '
     printf "| figure |"; if (then != "") printf " %s |", then; printf " %s | must reach | aim |\n", then != "" ? now : "measured"
     printf "|---|"; if (then != "") printf "---|"; printf "---|---|---|\n"
     row("cold read / cold bare copy of the block, in one process, median", "cold", "%.2f", "at most 2.5", "2.0 or less")
-    row("cold read / cold limit (its copy and offsets), in one process, median", "cold_vs_limit", "%.2f", "", "")
+    row("cold read / cold limit (its pass over the value and offsets), in one process, median", "cold_vs_limit", "%.2f", "", "")
     row("median wall time, word / floor", "vs_floor", "%.2f", "at most 3.0", "2.2 or less")
     row("median wall time, word / limit", "vs_limit", "%.2f", "", "1.10 or less")
+    row("median time above the floor, word / limit", "above_vs_limit", "%.2f", "at most 1.15", "")
     row("median wall time, word / `shuf -n 1`", "vs_shuf", "%.3f", "at most 0.22", "0.15 or less")
     row("peak resident memory / block size", "rss", "%.2f", "at most 3.0", "2.6 or less")
     row("time above the floor, 4 times the entries / 1 time", "growth", "%.2f", "at most 4 (linear)", "")
+    row("time above the floor, 16 times the entries / 1 time", "growth16", "%.2f", "at most 16.5 (linear)", "")
     row("instructions per entry (callgrind)", "ir_per", "%.1f", "at most 40", "20 or less")
   }' $out/fig.now ${before:+$out/fig.then}
 echo

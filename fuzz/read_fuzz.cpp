@@ -11,7 +11,7 @@
 //     same byte, whatever the rest of the stream;
 //   - what it accepts, the writer encodes to a stream that reads back to the
 //     same list, and that stream writes again to the same bytes;
-//   - the list it builds takes at most 16 bytes of memory for each byte of
+//   - the list it builds takes at most 4 bytes of memory for each byte of
 //     input, and 64 KiB besides, rounded up to whole huge pages of 2 MiB,
 //     which a room of 64 KiB or more takes (libFuzzer's -malloc_limit_mb and
 //     -rss_limit_mb watch malloc as a whole);
@@ -104,21 +104,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    // The memory the list holds, room to spare included, and its offsets
-    // and letters inside it.
+    // The memory the list holds, room to spare included, its offsets inside
+    // it, and each offset inside the input, one after another.
     auto m = l->mem.data();
     size_t held = l->mem.size();
     const size_t huge = size_t{2} << 20;
-    if (held > (16 * size + 65536 + huge - 1) / huge * huge)
+    if (held > (4 * size + 65536 + huge - 1) / huge * huge)
         broken("the list takes far more memory than the input's size", size);
     auto h = l->heads;
-    auto letters = reinterpret_cast<const unsigned char*>(l->letters);
-    if (reinterpret_cast<const unsigned char*>(h) < m || reinterpret_cast<const unsigned char*>(h + l->size() + 1) > letters ||
-        h[0] != 0)
+    auto in_begin = reinterpret_cast<const unsigned char*>(data);
+    if (reinterpret_cast<const unsigned char*>(h) < m || reinterpret_cast<const unsigned char*>(h + l->size()) > m + held)
         broken("the list's offsets do not fit its room", size);
+    if (l->base < in_begin || l->end > in_begin + size || l->base > l->end)
+        broken("the list refers to bytes outside the input", size);
     for (size_t i = 0; i < l->size(); ++i)
-        if (h[i + 1] <= h[i] || letters + h[i + 1] > m + held)
-            broken("an entry's offsets run backwards or out of the letters' room", size);
+        if ((i == 0 ? h[0] != 0 : h[i] <= h[i - 1]) || h[i] >= static_cast<size_t>(l->end - l->base))
+            broken("an entry's offsets run backwards or out of the value", size);
 
     // The announced count and the entries, straight from the value message.
     auto body = value_body(over(in));

@@ -32,15 +32,13 @@ inline uint64_t low_first(const unsigned char* s)
 
 inline constexpr uint64_t ones = 0x0101010101010101, highs = 0x80 * ones;
 
-// Copies n bytes, a multiple of 64, from s to t; gives whether none of them
-// is 80 or above.
-inline bool copy_ascii(const unsigned char* s, unsigned char* t, size_t n)
+// Whether none of the n bytes at s, a multiple of 64, is 80 or above.
+inline bool ascii(const unsigned char* s, size_t n)
 {
     uint64_t any = 0;
     for (size_t k = 0; k < n; k += 8) {
         uint64_t w;
         std::memcpy(&w, s + k, sizeof w);
-        std::memcpy(t + k, &w, sizeof w);
         any |= w;
     }
     return (any & highs) == 0;
@@ -64,15 +62,13 @@ inline const unsigned char* first_below_20(const unsigned char* s)
 #ifdef __SSE2__
 namespace sse2 {
 
-inline bool copy_ascii(const unsigned char* s, unsigned char* t, size_t n)
+inline bool ascii(const unsigned char* s, size_t n)
 {
     __m128i any = _mm_setzero_si128();
     for (size_t k = 0; k < n; k += 64) {
         __m128i x[4];
-        for (int u = 0; u < 4; ++u) {
+        for (int u = 0; u < 4; ++u)
             x[u] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + k + 16 * u));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(t + k + 16 * u), x[u]);
-        }
         any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(x[0], x[1]), _mm_or_si128(x[2], x[3])));
     }
     return _mm_movemask_epi8(any) == 0;

@@ -22,9 +22,10 @@ enum class stopped : uint8_t {
 // What the user is told of it.
 const char* text(stopped why);
 
-// Reads count texts from c into l: gives nothing, or why it stopped with c
-// at the entry where it did. Each entry takes at least one byte of c, so
-// what c holds bounds the room taken; the count is not trusted.
+// Reads count texts from c into l, which then refers to c's bytes: gives
+// nothing, or why it stopped with c at the entry where it did. Each entry
+// takes at least one byte of c, so what c holds bounds the room taken; the
+// count is not trusted.
 std::optional<stopped> entries(cursor& c, uint64_t count, list& l);
 
 // The same, one entry after another and never a stretch at once: what

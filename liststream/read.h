@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <string>
 #include <string_view>
 
 #include "list.h"
@@ -22,7 +23,10 @@ struct failure {
 
 // Reads the definition messages ahead of one value message and that value, a
 // list of texts; nothing after it is read. Gives the whole list or a failure.
+// The list refers to the stream's bytes and must not outlive them: a
+// temporary string is refused when compiled.
 std::expected<list, failure> read(std::string_view stream);
+std::expected<list, failure> read(std::string&& stream) = delete;
 
 // Asks the kernel to map all of bytes now, in one call, rather than fault
 // them in a few pages at a time as they are first read; read does so with

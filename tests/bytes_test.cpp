@@ -20,13 +20,13 @@ namespace {
 // it builds the native one too, so that a fault in either shows here.
 struct form {
     const char* name;
-    bool (*copy_ascii)(const unsigned char*, unsigned char*, size_t);
+    bool (*ascii)(const unsigned char*, size_t);
     const unsigned char* (*first_below_20)(const unsigned char*);
 };
 const form forms[] = {
-    {"portable", bytes::portable::copy_ascii, bytes::portable::first_below_20},
+    {"portable", bytes::portable::ascii, bytes::portable::first_below_20},
 #ifdef __SSE2__
-    {"sse2", bytes::sse2::copy_ascii, bytes::sse2::first_below_20},
+    {"sse2", bytes::sse2::ascii, bytes::sse2::first_below_20},
 #endif
 };
 
@@ -83,7 +83,7 @@ TEST(Bytes, FirstBelow20FindsTheFirstByteBelow20)
         }
 }
 
-TEST(Bytes, CopyAsciiCopiesAndTellsOfBytes80AndAbove)
+TEST(Bytes, AsciiTellsOfBytes80AndAbove)
 {
     std::mt19937 g(5);
     struct {
@@ -96,18 +96,17 @@ TEST(Bytes, CopyAsciiCopiesAndTellsOfBytes80AndAbove)
         {"80 first", 64, 0, 0x80}, {"FF last", 64, 63, 0xff},
         {"80 in the last word of a long stretch", 8832, 8830, 0x80},
         {"C3 in the middle", 8832, 4100, 0xc3},
+        {"80 just past the n bytes, not looked at", 64, 64, 0x80},
     };
     for (auto& f : forms)
         for (auto& c : cases) {
             SCOPED_TRACE(std::string(f.name) + ", " + c.name);
-            std::vector<unsigned char> s(c.n), t(c.n + 64, 0xee);
+            std::vector<unsigned char> s(c.n + 64);
             for (auto& v : s)
                 v = static_cast<unsigned char>(g() % 0x80);
             if (c.high >= 0)
                 s[static_cast<size_t>(c.high)] = c.v;
-            EXPECT_EQ(f.copy_ascii(s.data(), t.data(), c.n), c.high < 0);
-            EXPECT_TRUE(std::equal(s.begin(), s.end(), t.begin()));
-            EXPECT_EQ(std::count(t.begin() + static_cast<long>(c.n), t.end(), 0xee), 64) << "written past n bytes";
+            EXPECT_EQ(f.ascii(s.data(), c.n), c.high < 0 || static_cast<size_t>(c.high) >= c.n);
         }
 }
 

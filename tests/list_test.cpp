@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,15 @@ using namespace liststream;
 
 namespace {
 
+// The streams that the lists below were read from, and refer to: kept to
+// the end of the tests.
+std::deque<std::string> streams;
+
 // A list read from the writer's stream of words.
 list of(const std::vector<std::string>& words)
 {
     std::vector<std::string_view> v(words.begin(), words.end());
-    auto l = read(write(v));
+    auto l = read(streams.emplace_back(write(v)));
     EXPECT_TRUE(l);
     return l ? std::move(*l) : list{};
 }
@@ -29,7 +34,8 @@ void expect_empty(const list& l)
 {
     EXPECT_EQ(l.size(), 0u);
     EXPECT_EQ(l.heads, nullptr);
-    EXPECT_EQ(l.letters, nullptr);
+    EXPECT_EQ(l.base, nullptr);
+    EXPECT_EQ(l.end, nullptr);
     EXPECT_EQ(l.mem.data(), nullptr);
     EXPECT_EQ(l.mem.size(), 0u);
 }

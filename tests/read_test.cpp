@@ -53,6 +53,27 @@ TEST(Read, WhatTheWriterWritesReadsBack)
     }
 }
 
+TEST(Read, EntriesAreTheStreamsOwnBytes)
+{
+    // A length of one byte, a longer form of a short length, a length of two
+    // bytes, and an empty entry last: each entry's letters are where the
+    // stream holds them, not a copy.
+    std::string s128(128, 'q');
+    std::string s = def64 + value(x("00 04 05 'aahed' FF 05 'quick' FF 80") + s128 + x("00"));
+    auto l = read(s);
+    ASSERT_TRUE(l) << l.error().what;
+    ASSERT_EQ(l->size(), 4u);
+    struct {
+        std::string_view want;
+        size_t at;  // where its letters start in s
+    } cases[] = {{"aahed", 19}, {"quick", 26}, {s128, 33}, {"", 162}};
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((*l)[i], cases[i].want);
+        EXPECT_EQ((*l)[i].data(), s.data() + cases[i].at);
+    }
+}
+
 TEST(Read, TheWriterLaysOutTheStreamExactly)
 {
     std::vector<std::string_view> words{"aahed", ""};
@@ -178,7 +199,7 @@ TEST(Read, RefusesAStreamCutAnywhere)
     std::vector<std::string_view> words{"aahed", std::string_view("quibbles-and-more-than-32-letters-long"), ""};
     std::string s = write(words);
     for (size_t k = 0; k < s.size(); ++k)
-        EXPECT_FALSE(read(s.substr(0, k))) << "cut at " << k;
+        EXPECT_FALSE(read(std::string_view(s).substr(0, k))) << "cut at " << k;
 
     // The same cuts with the value message's length lowered to match.
     std::string body = s.substr(13);  // the value's body length is one byte here
