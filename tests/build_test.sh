@@ -13,13 +13,14 @@
 # mkblock   builds with WORD_MKBLOCK, a stand-in for the build step that runs
 #           builddir's mkblock: it must write the block, the same bytes as
 #           builddir's
-# folders   clones the commit into a folder named "my wörd, 2", a space, a
-#           comma and a letter beyond ASCII, builds it there in a build
-#           folder of the same name, with one other processor's tree, the
-#           first of ROWS that it can build, and runs there the tests that
-#           take its paths: the unit, command and docs tests, installing,
-#           and the release files, this processor's and that one's;
-#           skipped, 77, outside a checkout
+# folders   clones the commit, with the checkout's uncommitted files, into
+#           builddir/test-folders/my wörd, 2, a folder whose name holds a
+#           space, a comma and a letter beyond ASCII, builds it there in a
+#           build folder of the same name, runs there the tests that take
+#           its paths (unit, command, docs, and installing) and makes its
+#           release, as the suite's with umask 077 and in another time zone
+#           and locale, for Reproducible.release to compare; skipped, 77,
+#           outside a checkout
 #
 # ROWS is the file of the processors' rows (release.sh says what it holds).
 set -u
@@ -113,25 +114,40 @@ folders)
         echo "skipped: $src is not a git checkout, so there is no commit to clone"
         exit 77
     fi
-    d="$tmp/my wörd, 2"
-    git clone -q "$src" "$d" || fail "git clone failed"
+    # A clone of the commit with the checkout's own files, changed, new or
+    # gone, less what git ignores and less this build folder, so that its
+    # release is of the same files as the suite's.
+    f=$build/test-folders
+    rm -rf "$f"
+    d="$f/my wörd, 2"
+    git clone -q "$src" "$d" || { fail "git clone failed"; exit 1; }
+    inside=$(realpath --relative-to="$src" "$build")/
+    git -C "$src" ls-files -z --cached --others --exclude-standard | tr '\0' '\n' | while IFS= read -r p; do
+        case $p in "$inside"*) continue ;; esac
+        if [ -e "$src/$p" ] || [ -L "$src/$p" ]; then
+            mkdir -p "$(dirname "$d/$p")" && cp -P "$src/$p" "$d/$p"
+        else
+            rm -f "$d/$p"
+        fi
+    done
     b="$d/my wörd, 2"
-    # The first other processor whose tree can be built here; where there is
-    # none, this one's name, which leaves no other.
-    one=$(grep -m1 ' tree=yes' "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')
-    [ -n "$one" ] || one=$(head -n1 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')
+    others=$(tail -n +2 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/' | paste -sd';')
+    [ -n "$others" ] || others=$(head -n1 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')
     jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
-    { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON -DWORD_PROCESSORS="$one" && "$cmake" --build "$b" -j"$jobs"; } > "$tmp/log" 2>&1 ||
+    { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON -DWORD_PROCESSORS="$others" && "$cmake" --build "$b" -j"$jobs"; } > "$tmp/log" 2>&1 ||
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }
-    ctest --test-dir "$b" -j"$jobs" -L '^(unit|command|docs)$' > "$tmp/log" 2>&1 ||
-        { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the unit, command and docs tests in \"$b\" failed"; }
-    ctest --test-dir "$b" -j"$jobs" -R '^(Install\.|Release\.(make|archive|rpm|sums|source)$|Recipes\.archive$)' > "$tmp/log" 2>&1 ||
-        { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the tests of installing and of the release in \"$b\" failed"; }
+    ctest --test-dir "$b" -j"$jobs" -L '^(unit|command|docs|package)$' -E '^(Reproducible|Debian)\.' > "$tmp/log" 2>&1 ||
+        { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the tests in \"$b\" failed"; }
     grep -E 'Test +#' "$tmp/log"
-    [ -e "$b/cross/$one/word" ] || [ "$one" = "$(head -n1 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')" ] ||
-        fail "the release in \"$b\" built no tree of $one"
-    [ -s "$b/test-release/SHA256SUMS" ] || fail "the suite made no release files in \"$b/test-release\""
-    grep -q "_$one.deb\$" "$b/test-release/SHA256SUMS" || fail "the release in \"$b\" has no package of $one"
+    # Its release, the files of this processor and of every other one that
+    # the suite's has, with umask 077, in another time zone and locale:
+    # Reproducible.release compares them with the suite's.
+    unset WORD_SIGNING_KEY WORD_REPO_URL
+    (umask 077 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 "$cmake" --build "$b" -j"$jobs" --target release) > "$tmp/log" 2>&1 ||
+        { tail -n 40 "$tmp/log"; fail "the release in \"$b\" failed"; exit 1; }
+    [ -s "$b/release/SHA256SUMS" ] || fail "the release made no files in \"$b/release\""
+    ln -s "$b/release" "$f/release"
+    echo "the release in \"$b\": $(ls "$b/release" | wc -l) files"
     ;;
 *)
     echo "usage: build_test.sh wordlist|changelog|unknown|mkblock|folders cmake srcdir builddir [version]"

@@ -3,8 +3,7 @@
 # copied into two folders of different names and depths (with build folders
 # named differently again, and the second build later, under another time
 # zone and locale), and requires the two to be byte for byte the same; or
-# makes the release files once more, and requires them to be those that the
-# suite made:
+# requires the release files of two builds to be the same:
 #
 #     reproducible_test.sh exe|package|release SOURCE_DIR BUILD_DIR ROWS -- [CMAKE_ARGUMENTS...]
 #
@@ -12,12 +11,12 @@
 # the build folders, and checks that their time is the commit's, or
 # SOURCE_DATE_EPOCH's where that is set. What they build is HEAD as `git
 # archive` gives it: uncommitted changes are not part of the check, and it
-# says so. release makes every file that the target release writes, in a
-# fresh clone of the commit with the checkout's uncommitted files, built
-# with another umask too, and compares them with the suite's own,
-# BUILD_DIR/test-release, which Release.make made; it requires among them the
-# files of every processor whose tree the build builds: ROWS is the file of
-# the processors' rows (release.sh says what it holds). Exits 77 (skipped)
+# says so. release compares the suite's own release, BUILD_DIR/test-release,
+# which Release.make made, with the one that Build.folders made in a clone
+# of other folders, with umask 077, in another time zone and locale,
+# BUILD_DIR/test-folders/release, and requires among them the files of
+# every processor whose tree the build builds: ROWS is the file of the
+# processors' rows (release.sh says what it holds). Exits 77 (skipped)
 # outside a git checkout.
 set -euo pipefail
 mode=$1 src=$2 suite=$3 rows=$4
@@ -44,22 +43,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/word-reproducible.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 one=$work/one
 two=$work/second-copy/in/a/deeper/folder
-if [ "$mode" = release ]; then
-  # A clone, which has git and so makes the source archive too, with the
-  # files of the checkout that the suite's release was made from: changed,
-  # new and gone, less what git ignores, and less the suite's build folder.
-  mkdir -p "$two/src"
-  git -C "$two/src" init -q && git -C "$two/src" fetch -q "$src" "$commit" && git -C "$two/src" checkout -q FETCH_HEAD
-  inside=$(realpath --relative-to="$src" "$suite")/
-  while IFS= read -r -d '' f; do
-    case $f in "$inside"*) continue ;; esac
-    if [ -e "$src/$f" ] || [ -L "$src/$f" ]; then
-      mkdir -p "$(dirname "$two/src/$f")" && cp -P "$src/$f" "$two/src/$f"
-    else
-      rm -f "$two/src/$f"
-    fi
-  done < <(git -C "$src" ls-files -z --cached --others --exclude-standard)
-else
+if [ "$mode" != release ]; then
   for d in "$one" "$two"; do
     mkdir -p "$d/src"
     git -C "$src" archive "$commit" | tar -x -C "$d/src"
@@ -71,7 +55,6 @@ build() {  # source dir, build dir, env...
   shift 2
   local targets=(word)
   [ "$mode" = package ] && targets+=(man)
-  [ "$mode" = release ] && targets=(release)
   if ! env "$@" cmake -S "$s" -B "$b" -DBUILD_TESTING=OFF "${cmake_args[@]}" >"$b.log" 2>&1 ||
      ! env "$@" cmake --build "$b" --target "${targets[@]}" -j"$jobs" >>"$b.log" 2>&1 ||
      { [ "$mode" = package ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; }; then
@@ -84,8 +67,10 @@ cmake_args=("$@")
 jobs=$(cmake -P "$src/cmake/modules/jobs.cmake" 2>&1)
 if [ "$mode" = release ]; then
   a=$suite/test-release
-  [ -f "$a/SHA256SUMS" ] || { echo "FAILED: there is no release of the suite's in $a to compare (Release.make makes it)"; exit 1; }
-  (umask 077 && build "$two/src" "$two/out-of-tree-objects" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8)
+  b=$suite/test-folders/release
+  for d in "$a" "$b"; do
+    [ -f "$d/SHA256SUMS" ] || { echo "FAILED: there is no release in $d to compare (Release.make and Build.folders make them)"; exit 1; }
+  done
 else
   build "$one/src" "$one/build"
   sleep 2
@@ -93,10 +78,9 @@ else
 fi
 
 if [ "$mode" = release ]; then
-  b=$two/out-of-tree-objects/release
   (cd "$a" && sha256sum *) | sed 's/^/  /'
   if [ "$(ls "$a")" != "$(ls "$b")" ]; then
-    echo "FAILED: the second build of $commit made other release files than the suite's:"
+    echo "FAILED: the release of Build.folders has other files than the suite's:"
     ls "$a" "$b"
     exit 1
   fi
@@ -105,7 +89,7 @@ if [ "$mode" = release ]; then
     cmp "$f" "$b/${f##*/}" || differ="$differ ${f##*/}"
   done
   if [ -n "$differ" ]; then
-    echo "FAILED: the second build of $commit and the suite's differ in$differ"
+    echo "FAILED: the release of Build.folders and the suite's differ in$differ"
     exit 1
   fi
   # Among them the package and the archive of this machine's processor, and
@@ -116,7 +100,7 @@ if [ "$mode" = release ]; then
       compgen -G "$a/$f" >/dev/null || { echo "FAILED: the release has no $f"; exit 1; }
     done
   done < <(grep -E ' tree=(here|yes)( |$)' "$rows")
-  echo "passed: a second build of $commit in another clone makes the suite's release files ($(ls "$a" | wc -l) of them)"
+  echo "passed: the release made in another clone, folder, umask, time zone and locale is the suite's ($(ls "$a" | wc -l) files)"
   exit 0
 fi
 

@@ -59,8 +59,10 @@ if(NOT CMAKE_CROSSCOMPILING)
 endif()
 
 # The options of this build, which the other processors' trees are built
-# with; they write their blocks with this build's step, which runs on this
-# machine, and so build none of their own.
+# with. They write their blocks with this build's step, which runs on this
+# machine, and so build none of their own; and their packages take what
+# release-files built, the command and its page, where cpack would build
+# all of the tree first, its tests too.
 if(WORD_MKBLOCK)
   set(step ${WORD_MKBLOCK})
 else()
@@ -68,7 +70,7 @@ else()
 endif()
 set(tree_options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DWORDLIST=${WORDLIST}
     -DWORD_HARDENING=${WORD_HARDENING} -DWORD_WERROR=${WORD_WERROR} -DBUILD_TESTING=${BUILD_TESTING}
-    -DWORD_MKBLOCK=${step})
+    -DWORD_MKBLOCK=${step} -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON)
 
 # The options go to the driver as one list: its semicolons stand as
 # $<SEMICOLON> here, so that they stay one argument in a list of arguments.
