@@ -136,9 +136,13 @@ folders)
     jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
     { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON -DWORD_PROCESSORS="$others" && "$cmake" --build "$b" -j"$jobs"; } > "$tmp/log" 2>&1 ||
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }
-    ctest --test-dir "$b" -j"$jobs" -L '^(unit|command|docs|package)$' -E '^(Reproducible|Debian)\.' > "$tmp/log" 2>&1 ||
-        { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the tests in \"$b\" failed"; }
-    grep -E 'Test +#' "$tmp/log"
+    # Installing apart, after the docs: reuse lint reads the build folder,
+    # which is inside this clone, and must not meet cpack's files half made.
+    for labels in '^(unit|command|docs)$' '^package$'; do
+        ctest --test-dir "$b" -j"$jobs" -L "$labels" -E '^(Reproducible|Debian)\.' > "$tmp/log" 2>&1 ||
+            { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the tests of $labels in \"$b\" failed"; }
+        grep -E 'Test +#' "$tmp/log"
+    done
     # Its release, the files of this processor and of every other one that
     # the suite's has, with umask 077, in another time zone and locale:
     # Reproducible.release compares them with the suite's.
