@@ -131,8 +131,8 @@ folders)
         fi
     done
     b="$d/my wörd, 2"
-    others=$(tail -n +2 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/' | paste -sd';')
-    [ -n "$others" ] || others=$(head -n1 "$rows" | sed 's/^debian=\([^ ]*\) .*/\1/')
+    others=$(tail -n +2 "$rows" | names)
+    [ -n "$others" ] || others=$(head -n1 "$rows" | names)
     jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
     { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON -DWORD_PROCESSORS="$others" && "$cmake" --build "$b" -j"$jobs"; } > "$tmp/log" 2>&1 ||
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }

@@ -7,6 +7,10 @@ trap 'rm -rf "$tmp"' EXIT
 bad=0
 fail() { echo "FAIL: $*"; bad=1; }
 
+# names < ROWS: the names of the processors of those rows (release.sh says
+# what a row holds), as a list of cmake's.
+names() { while read -r line; do eval "$line"; echo "$debian"; done | paste -sd';'; }
+
 # same WHAT GOT WANT
 same() {
     [ "$2" = "$3" ] || { fail "$1 differ"; printf 'got:\n%s\nwant:\n%s\n' "$2" "$3"; }

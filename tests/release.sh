@@ -29,8 +29,6 @@ srcball=word-$version.tar.gz
 # then each other one whose tree it builds; others: every other row.
 grep -E ' tree=(here|yes)( |$)' "$rows" > "$tmp/rows"
 others() { tail -n +2 "$rows"; }
-# names ROWS: the processors' names, as a list of cmake's.
-names() { while read -r line; do eval "$line"; echo "$debian"; done | paste -sd';'; }
 # row ROW: its columns by name, and $rpmarch, the RPM architecture; the
 # names of its files as $deb, $bin (the binary archive's folder) and $rpm;
 # and how to run its programs as $emu (empty for this build's).
