@@ -19,8 +19,19 @@ if(WORD_HARDENING)
 endif()
 # The folders of the source and the build are mapped to fixed names wherever a
 # path would be written into an object (debug info, where there is any), so
-# that builds in other folders give the same bytes.
-set(unpathed -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+# that builds in other folders give the same bytes. A build given flags of
+# its own (CXXFLAGS, as a distribution's packaging sets them) leaves the
+# paths to those flags: its debug tools find the sources by them.
+if(CMAKE_CXX_FLAGS STREQUAL "")
+  set(map ON)
+else()
+  set(map OFF)
+endif()
+option(WORD_MAP_PATHS "Write the source and build folders into objects as . and build" ${map})
+set(unpathed "")
+if(WORD_MAP_PATHS)
+  set(unpathed -ffile-prefix-map=${CMAKE_SOURCE_DIR}=. -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+endif()
 
 # Each target assembles a copy of wordlist/block.S.in of its own that names
 # its block.bin by its whole path, quoted for the assembler, so that any

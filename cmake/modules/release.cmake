@@ -69,7 +69,8 @@ else()
   set(step $<TARGET_FILE:mkblock>)
 endif()
 set(tree_options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DWORDLIST=${WORDLIST}
-    -DWORD_HARDENING=${WORD_HARDENING} -DWORD_WERROR=${WORD_WERROR} -DBUILD_TESTING=${BUILD_TESTING}
+    -DWORD_HARDENING=${WORD_HARDENING} -DWORD_MAP_PATHS=${WORD_MAP_PATHS} -DWORD_WERROR=${WORD_WERROR}
+    -DBUILD_TESTING=${BUILD_TESTING}
     -DWORD_MKBLOCK=${step} -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON)
 
 # The options go to the driver as one list: its semicolons stand as
@@ -79,8 +80,8 @@ string(REPLACE ";" "$<SEMICOLON>" tree_list "${trees}")
 string(REPLACE ";" "$<SEMICOLON>" missing_list "${missing}")
 set(release_values
   -Dsrc=${CMAKE_SOURCE_DIR} -Dbuild=${CMAKE_BINARY_DIR} -Dversion=${PROJECT_VERSION}
-  -Dprocessor=${this_debian}
-  -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Drecipe=${CMAKE_BINARY_DIR}/rpm-recipe
+  -Dprocessor=${this_debian} -Dshipped=${shipped}
+  -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Dspec=${CMAKE_BINARY_DIR}/word.spec
   -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dgit=${GIT}
   -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Dftparchive=${APT_FTPARCHIVE}
   -Dcreaterepo=${CREATEREPO} -Dmake=${GNU_MAKE} -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})
@@ -97,5 +98,6 @@ add_custom_target(release
           -P ${CMAKE_SOURCE_DIR}/cmake/release/release.cmake
   COMMENT "Making the release files in ${CMAKE_BINARY_DIR}/release"
   VERBATIM)
+# The release builds the command and its page itself, once it has found
+# that it can be made (cmake/release/release.cmake).
 add_dependencies(release-files word man)
-add_dependencies(release word man)

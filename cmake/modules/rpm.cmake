@@ -1,8 +1,10 @@
-# Included at configure time: writes the RPM's build recipe, rpm-recipe in
-# the build folder, from cmake/release/rpm-recipe.in: the version, the
-# description (about, and a note on the words of the shipped list, whose
-# count the release's step gives as word_words) and the changelog, the
-# project's changelog turned from Debian's format into RPM's.
+# Included at configure time: writes word.spec, what rpmbuild builds the
+# RPM by, into the build folder from cmake/release/word.spec.in: the
+# version, the description (about, and for the shipped list, its count of
+# words and where they come from) and the changelog, the project's changelog
+# turned from Debian's format into RPM's. The source's own word.spec, which
+# rpmbuild -ta reads from the source archive, must be this file: the
+# release stops where it is not, and says how to make it so.
 #
 # Debian's entry
 #
@@ -24,9 +26,14 @@
 
 set(rpm_description "${about}")
 if(shipped)
+  include(${CMAKE_SOURCE_DIR}/cmake/release/figures.cmake)
+  file(STRINGS ${WORDLIST} words)
+  list(LENGTH words words)
+  grouped(words ${words})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WORDLIST})
   string(APPEND rpm_description "
 
-The %{word_words} words come from words_alpha.txt of the public-domain
+The ${words} words come from words_alpha.txt of the public-domain
 dwyl/english-words repository; /usr/share/doc/word/README.md tells more,
 and /usr/share/licenses/word/ holds both licences.")
 endif()
@@ -67,4 +74,4 @@ if(rpm_changelog STREQUAL "")
   message(FATAL_ERROR "changelog: no entry for the RPM")
 endif()
 string(REPLACE "${semi}" ";" rpm_changelog "${rpm_changelog}")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/release/rpm-recipe.in ${CMAKE_BINARY_DIR}/rpm-recipe @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/release/word.spec.in ${CMAKE_BINARY_DIR}/word.spec @ONLY)

@@ -1,4 +1,4 @@
-# Included by the release's scripts, cpack's and the page's:
+# Included by cpack's script, the page's and the RPM's (cmake/modules/rpm.cmake):
 # grouped(VAR N): N with its thousands set apart by commas, 360336 as 360,336,
 # as the documents write the list's figures.
 function(grouped var n)

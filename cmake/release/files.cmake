@@ -4,7 +4,7 @@
 #   word_VERSION_DEBIAN.deb           the Debian package, as cpack -G DEB makes it
 #   word-VERSION-UNAME-linux.tar.gz   the stripped command, its page, the README
 #                                     and the licences, for any Linux on UNAME
-#   word-VERSION-1.RPM.rpm            the RPM, from its build recipe rpm-recipe
+#   word-VERSION-1.RPM.rpm            the RPM, by the build's word.spec
 #
 # DEBIAN, UNAME and RPM being its processor's row of CMakePresets.json, from
 # the values of the tree it is run for (release_values in
@@ -20,7 +20,6 @@
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/processors.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/figures.cmake)
 foreach(tool IN LISTS without)
   set(${tool} "")
 endforeach()
@@ -92,29 +91,42 @@ function(processor_files w made)
       --mtime=@${time} --directory=${w}/bin ${bin}
       COMMAND ${gzip} -9n OUTPUT_FILE ${made}/${bin}.tar.gz)
 
-  # The RPM, built in a private top folder with a home of its own, so that no
-  # macros of the user's and no system database take part. Its build time
-  # and every file's time are the package time, its host a fixed name.
+  # The RPM, by word.spec, of the files already built.
   set(name word-${version}-1.${row_rpm}.rpm)
   if(NOT rpmbuild)
     message(STATUS "Not made: ${name}, rpmbuild is missing (apt-get install rpm)")
     return()
   endif()
-  set(rpm ${w}/rpm)
-  file(MAKE_DIRECTORY ${rpm})
-  # The count in the description, from the list as built.
-  words_built(words ${figures})
-  run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${rpm}
-      ${rpmbuild} -bb --quiet --target ${row_rpm} ${recipe}
-      --define "_topdir ${rpm}/top" --define "_dbpath ${rpm}/db" --define "_rpmdir ${rpm}/out"
+  rpmbuild(${w}/rpm -bb --target ${row_rpm} ${spec}
+           --define "word_exe ${w}/word" --define "word_page ${page}.gz" --define "word_src ${src}")
+  file(COPY_FILE ${w}/rpm/out/${name} ${made}/${name})
+endfunction()
+
+# source_rpm(WORK ARCHIVE SPEC MADE): the source RPM, word-VERSION-1.src.rpm,
+# of the source archive ARCHIVE and SPEC, the word.spec in it, made in the
+# folder WORK and copied into the folder MADE.
+function(source_rpm w archive spec made)
+  set(name word-${version}-1.src.rpm)
+  file(MAKE_DIRECTORY ${w}/sources)
+  file(COPY_FILE ${archive} ${w}/sources/word-${version}.tar.gz)
+  rpmbuild(${w}/rpm -bs ${spec} --define "_sourcedir ${w}/sources")
+  file(COPY_FILE ${w}/rpm/out/${name} ${made}/${name})
+endfunction()
+
+# rpmbuild(DIR ARGS...): rpmbuild ARGS, in the private top folder DIR with a
+# home of its own, so that no macros of the user's and no system database
+# take part, its RPMs into DIR/out. Its build time and every file's time
+# are the package time, its host a fixed name.
+function(rpmbuild dir)
+  file(MAKE_DIRECTORY ${dir})
+  run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${dir} ${rpmbuild} --quiet ${ARGN}
+      --define "_topdir ${dir}/top" --define "_dbpath ${dir}/db" --define "_rpmdir ${dir}/out"
+      --define "_srcrpmdir ${dir}/out"
       --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm"
       --define "_buildhost reproducible"
       --define "use_source_date_epoch_as_buildtime 1"
       --define "clamp_mtime_to_source_date_epoch 1"
-      --define "_binary_payload w6.xzdio"
-      --define "word_exe ${w}/word" --define "word_page ${page}.gz" --define "word_src ${src}"
-      --define "word_words ${words}")
-  file(COPY_FILE ${rpm}/out/${name} ${made}/${name})
+      --define "_binary_payload w6.xzdio" --define "_source_payload w6.xzdio")
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
@@ -125,11 +137,11 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # What the files are made of: the package time, the tools, and every file
   # that goes into them or says how. Where that is what the files in out
   # were made of, they stand, so that a second release makes them no more.
-  file(GLOB_RECURSE recipes ${src}/cmake/*)
+  file(GLOB_RECURSE scripts ${src}/cmake/*)
   set(made_of "${version} $ENV{SOURCE_DATE_EPOCH} ${without} ${cpack} ${rpmbuild} ${tar}")
-  foreach(f IN ITEMS ${exe} ${page} ${page}.gz ${figures} ${recipe} ${build}/CPackConfig.cmake ${build}/cmake_install.cmake
+  foreach(f IN ITEMS ${exe} ${page} ${page}.gz ${figures} ${spec} ${build}/CPackConfig.cmake ${build}/cmake_install.cmake
           ${build}/copyright ${build}/changelog.gz ${src}/README.md ${src}/changelog ${src}/LICENSES/MIT.txt
-          ${src}/LICENSES/Unlicense.txt ${recipes})
+          ${src}/LICENSES/Unlicense.txt ${scripts})
     file(SHA256 ${f} hash)
     string(APPEND made_of "\n${hash} ${f}")
   endforeach()

@@ -3,9 +3,10 @@
 # from the user's own GNUPGHOME (or ~/.gnupg). Nothing of the key but its
 # public part is written anywhere.
 
-# signing_key(KEY): stops unless KEY is the fingerprint of a secret key here
-# that can sign, and gpg and, where there are RPMs to sign, rpmsign are here.
-function(signing_key key)
+# signing_key(KEY WORK): stops unless KEY is the fingerprint of a secret key
+# here that can sign unattended, and gpg and, where there are RPMs to sign,
+# rpmsign are here. It signs a throw-away file in the folder WORK to know.
+function(signing_key key w)
   if(NOT gpg)
     stop("No release: WORD_SIGNING_KEY is given, and gpg is missing (apt-get install gnupg)")
   endif()
@@ -29,6 +30,19 @@ function(signing_key key)
   list(GET fields 10 usage)
   if(NOT usage MATCHES "S")
     stop("No release: the key ${key} (WORD_SIGNING_KEY) cannot sign: it is expired, revoked or not for signing")
+  endif()
+  # gpg may not ask for a passphrase: the release signs with no one there to
+  # type it, and would otherwise fail only at its end.
+  file(WRITE ${w}/probe "word\n")
+  execute_process(COMMAND ${gpg} --batch --yes --pinentry-mode error --local-user ${key} --detach-sign
+                          --output ${w}/probe.sig ${w}/probe
+                  OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE rc)
+  file(REMOVE ${w}/probe ${w}/probe.sig)
+  if(NOT rc EQUAL 0)
+    string(REGEX MATCH "[^\n]*\n?$" said "${err}")
+    string(STRIP "${said}" said)
+    stop("No release: the key ${key} (WORD_SIGNING_KEY) cannot sign unattended (${said}); give "
+         "gpg-agent its passphrase first, for example with gpg-preset-passphrase, as RELEASING.md shows")
   endif()
 endfunction()
 

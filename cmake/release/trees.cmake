@@ -5,6 +5,7 @@
 # many jobs in all as jobs.cmake gives: GNU make runs one recipe a tree,
 # and each tree's own make takes its jobs from that make's jobserver.
 #
+#   build_here(TARGETS)    builds TARGETS in the build itself
 #   trees(NAMES TARGETS)   configures the tree of each processor of NAMES
 #                          and builds TARGETS in it, its output in
 #                          cross/NAME.log; stops where one fails, that
@@ -58,6 +59,17 @@ function(trees names targets)
   file(REMOVE ${mk})
   if(NOT rc EQUAL 0)
     stop("No release: the build of a processor's tree failed, as said above")
+  endif()
+endfunction()
+
+# build_here(TARGETS): builds TARGETS in the build itself, in a make of its
+# own of as many jobs, since the make that runs the driver gives it none.
+function(build_here targets)
+  jobs(n)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+                          ${CMAKE_COMMAND} --build ${build} -j ${n} --target ${targets} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    stop("No release: the build of ${targets} in ${build} failed, as said above")
   endif()
 endfunction()
 
