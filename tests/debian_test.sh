@@ -27,7 +27,7 @@ native) options="-Pnocheck" emu="" arch=$(dpkg-architecture -qDEB_HOST_ARCH) ;;
 arm64)
     need aarch64-linux-gnu-g++ g++-aarch64-linux-gnu
     need qemu-aarch64 qemu-user
-    options="-aarm64 -Pcross,nocheck" emu=qemu-aarch64 arch=arm64
+    options="-aarm64 -Pcross,nocheck -J2" emu=qemu-aarch64 arch=arm64
     ;;
 *) echo "usage: debian_test.sh native|arm64 cmake builddir version list"; exit 2 ;;
 esac
@@ -86,6 +86,8 @@ if ! (cd "$d" && as_user dpkg-buildpackage -us -uc -b $options) > "$tmp/build.lo
     exit 1
 fi
 echo "dpkg-buildpackage -us -uc -b $options took $(($(date +%s) - start)) s"
+# Every make of the build shares the jobs that dpkg-buildpackage gave.
+grep -i 'jobserver unavailable' "$tmp/build.log" && fail "a make of the build had no jobserver"
 
 deb=$tmp/pkg/word_$version-1_$arch.deb
 [ -f "$deb" ] || { ls "$tmp/pkg"; fail "no $deb"; exit 1; }

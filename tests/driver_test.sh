@@ -37,12 +37,14 @@ $rpm"
     done < "$tmp/rows"
     checkout && want="$want
 $srcball"
+    checkout && command -v rpmbuild > /dev/null && want="$want
+word-$version-1.src.rpm"
     command -v reuse > /dev/null && want="$want
 word-$version.spdx"
     same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
     [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
     same "what the release says of signing" "$(grep -F 'signed' "$tmp/log")" \
-        "-- Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned and there is no SHA256SUMS.asc"
+        "-- Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, and there is no SHA256SUMS.asc, word-signing-key.asc, apt/ or dnf/"
     ;;
 bare)
     # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
@@ -55,6 +57,7 @@ $(others | while read -r line; do
     echo "-- Not made: word_${version}_$debian.deb, word-$version-$uname-linux.tar.gz, word-$version-1.$rpm.rpm, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
 done)
 -- Not made: $srcball, git is missing (apt-get install git)
+-- Not made: word-$version-1.src.rpm, rpmbuild is missing (apt-get install rpm)
 -- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"
     same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "SHA256SUMS
 $bin.tar.gz

@@ -11,8 +11,9 @@
 #          package's, whose architecture is the processor's
 # lintian  lintian --pedantic -I says nothing of any Debian package
 # rpm      each RPM: its fields, files, changelog and times; installed into a
-#          throw-away root, where its command runs, the Debian package's
-# rpmlint  rpmlint reports nothing of any RPM but what cmake/release/rpmlint.toml
+#          throw-away root, where its command runs, the Debian package's;
+#          the source RPM: the source archive and its word.spec
+# rpmlint  rpmlint reports nothing of any RPM, the source RPM too, but what cmake/release/rpmlint.toml
 #          filters, each filter with its reason and each matching something
 #
 # rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
@@ -133,6 +134,22 @@ drwxr-xr-x root/root $t  /usr/share/licenses/word
         r -e word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -e of $rpm failed"; }
         same "files left after rpm -e of $rpm" "$(cd "$root" && find usr -type f)" ""
     done < "$tmp/rows"
+
+    # The source RPM: the source archive, the release's own, and the
+    # word.spec in it, which the binary RPMs were made by too.
+    p=$out/word-$version-1.src.rpm
+    if [ -f "$out/$srcball" ]; then
+        [ -f "$p" ] || fail "no source RPM beside $srcball"
+        same "the source RPM's files" "$(rpm -qlp "$p" 2> /dev/null)" "word-$version.tar.gz
+word.spec"
+        same "the source RPM's build time" "$(rpm -qp --qf '%{BUILDTIME}' "$p" 2> /dev/null)" "$t"
+        mkdir "$tmp/srpm" && (cd "$tmp/srpm" && rpm2cpio "$p" | cpio -idm --quiet) 2> "$tmp/err" ||
+            { cat "$tmp/err"; fail "rpm2cpio cannot unpack the source RPM"; }
+        cmp -s "$tmp/srpm/word-$version.tar.gz" "$out/$srcball" || fail "the source RPM's archive is not $srcball"
+        tar -xzOf "$out/$srcball" "word-$version/word.spec" | cmp -s - "$tmp/srpm/word.spec" ||
+            fail "the source RPM's word.spec is not that of $srcball"
+        cmp -s "$tmp/srpm/word.spec" "$build/word.spec" || fail "the source's word.spec is not the one the build made"
+    fi
     ;;
 rpmlint)
     have_rpm rpmlint
@@ -145,13 +162,17 @@ rpmlint)
     # that rpmlint says of one of them.
     sed '/^Filters = \[$/,/^\]$/d' "$toml" > "$tmp/nofilters.toml"
     : > "$tmp/raw"
+    lint() {
+        rpmlint -c "$toml" "$1" > "$tmp/out" 2>&1 || fail "rpmlint ended with $? on $1"
+        grep -E ': [EW]: |[1-9][0-9]* (errors|warnings)' "$tmp/out" && fail "rpmlint reports the above of $1"
+        grep -q ' 0 errors, 0 warnings' "$tmp/out" || { cat "$tmp/out"; fail "rpmlint did not report 0 errors, 0 warnings of $1"; }
+        rpmlint -c "$tmp/nofilters.toml" "$1" >> "$tmp/raw" 2>&1
+    }
     while read -r line; do
         row "$line"
-        rpmlint -c "$toml" "$out/$rpm" > "$tmp/out" 2>&1 || fail "rpmlint ended with $? on $rpm"
-        grep -E ': [EW]: |[1-9][0-9]* (errors|warnings)' "$tmp/out" && fail "rpmlint reports the above of $rpm"
-        grep -q ' 0 errors, 0 warnings' "$tmp/out" || { cat "$tmp/out"; fail "rpmlint did not report 0 errors, 0 warnings of $rpm"; }
-        rpmlint -c "$tmp/nofilters.toml" "$out/$rpm" >> "$tmp/raw" 2>&1
+        lint "$out/$rpm"
     done < "$tmp/rows"
+    [ ! -f "$out/word-$version-1.src.rpm" ] || lint "$out/word-$version-1.src.rpm"
     sed -n "s/^ *'\(.*\)',\$/\1/p" "$toml" > "$tmp/filters"
     [ -s "$tmp/filters" ] || fail "no filters read from $toml"
     while read -r f; do

@@ -140,7 +140,8 @@ repo() {
     kind=$1
     keys
     host=$tmp/host
-    export WORD_REPO_URL=$2$host
+    # With a slash at its end, which the URLs made of it must not double.
+    export WORD_REPO_URL=$2$host/
     shift 2
     signed "$tmp/signed" "$@"
     unset WORD_REPO_URL

@@ -7,21 +7,50 @@
 # with the key: SHA256SUMS.asc and the RPM verify with the public key file
 # and fail once a byte has changed; the files are the unsigned ones but for
 # the RPM's signature; no secret of the key is in any of them; and a key
-# that cannot sign, or gpg missing, stops the release. Skipped (77) where
-# gpg is missing.
+# that cannot sign, one whose passphrase the agent does not hold, or gpg
+# missing, stops the release before it builds anything. The key has a
+# passphrase, given to its agent first as RELEASING.md says. Skipped (77)
+# where gpg is missing.
 . "$(dirname "$0")/release.sh"
 
 case $mode in
 signed)
     command -v gpg > /dev/null || { echo "skipped: gpg is missing (apt-get install gnupg)"; exit 77; }
     keys
+    # A key with a passphrase, which its agent does not hold: the release
+    # stops at once, before it builds anything, and leaves nothing behind.
+    echo allow-preset-passphrase > "$GNUPGHOME/gpg-agent.conf"
+    gpgconf --kill gpg-agent
+    pass=word-test-passphrase
+    gpg --batch --pinentry-mode loopback --passphrase "$pass" --quick-gen-key "word locked <locked@word.invalid>" \
+        ed25519 sign never > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "gpg cannot make a key with a passphrase"; }
+    locked=$(gpg --batch --with-colons --list-secret-keys locked@word.invalid | awk -F: '$1 == "fpr" { print $10; exit }')
+    gpgconf --kill gpg-agent
+    start=$(date +%s)
+    release "$tmp/refused" "$@" -Dkey="$locked" && fail "the release went on with a key whose passphrase is not given"
+    took=$(( $(date +%s) - start ))
+    said=$(tr -s ' \n' '  ' < "$tmp/log" | grep -o 'No release: .*' | sed 's/ Call Stack .*//')
+    case $said in
+        *"the key $locked (WORD_SIGNING_KEY) cannot sign unattended"*gpg-preset-passphrase*) ;;
+        *) cat "$tmp/log"; fail "with a key whose passphrase is not given, the release did not say so" ;;
+    esac
+    grep -E 'Making the files|Building|Scanning' "$tmp/log" && fail "the release built the above before it stopped"
+    { [ -e "$tmp/refused" ] || [ -e "$tmp/refused-work" ]; } && fail "a release refused for the passphrase left files behind"
+    echo "with a key whose passphrase the agent does not hold, after $took s: $said"
+    # The passphrase given to the agent as RELEASING.md says: the release is
+    # signed with that key.
+    for grip in $(gpg --batch --with-colons --with-keygrip --list-secret-keys "$locked" | awk -F: '$1 == "grp" { print $10 }'); do
+        "$(gpgconf --list-dirs libexecdir)/gpg-preset-passphrase" --preset -P "$pass" "$grip" ||
+            fail "gpg-preset-passphrase failed"
+    done
+    key=$locked
     s=$tmp/signed
     signed "$s" "$@"
     cp "$tmp/log" "$tmp/release.log"
     grep -F 'Not signed' "$tmp/log" && fail "a release with a key said the above"
     rpms=$(cd "$s" && ls | grep '\.rpm$')
     same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
-        "$({ ls "$out" | grep -xF -e "$deb" -e "$bin.tar.gz" -e "$rpm" -e "$srcball" -e "word-$version.spdx" -e SHA256SUMS
+        "$({ ls "$out" | grep -xF -e "$deb" -e "$bin.tar.gz" -e "$rpm" -e "$srcball" -e "word-$version-1.src.rpm" -e "word-$version.spdx" -e SHA256SUMS
              echo SHA256SUMS.asc; echo word-signing-key.asc; command -v apt-ftparchive > /dev/null && echo apt
              command -v createrepo_c > /dev/null && [ -n "$rpms" ] && echo dnf; } |
              LC_ALL=C sort)"

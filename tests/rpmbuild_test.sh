@@ -1,0 +1,115 @@
+#!/bin/sh
+# word built from its source as an RPM distribution builds it, by the
+# word.spec in the source, with rpmbuild as a normal user (nobody, where
+# the test runs as root):
+#
+#   rpmbuild_test.sh MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
+#
+# (release.sh says what the arguments are.)
+#
+# archive  rpmbuild -ta of the release's source archive, its tests run in
+#          %check; the RPM it makes has the licences, the README and the
+#          page, and installed by dnf into a throw-away --installroot, its
+#          word runs (as root only, where dnf is here)
+# rebuild  rpmbuild --rebuild of the release's source RPM, with the debug
+#          packages on as an RPM distribution has them: word-debugsource
+#          holds the sources, and the RPM installs and runs as above
+#
+# Each exits 77 (skipped) where rpmbuild is missing or the release made no
+# source archive or source RPM; rebuild also where find-debuginfo or
+# eu-strip is missing. Debian's rpm has no database of the packages here,
+# so rpmbuild is given --nodeps.
+. "$(dirname "$0")/release.sh"
+
+srpm=word-$version-1.src.rpm
+command -v rpmbuild > /dev/null || { echo "skipped: rpmbuild is missing (apt-get install rpm)"; exit 77; }
+[ -f "$out/$srcball" ] && [ -f "$out/$srpm" ] ||
+    { echo "skipped: the release made no $srcball and $srpm (no checkout, or no rpmbuild)"; exit 77; }
+
+# as_user COMMAND...: COMMAND as nobody, where this runs as root, in $u,
+# which is then nobody's; else as the user that runs this.
+u=$tmp/user
+mkdir "$u"
+as_user() {
+    if [ "$(id -u)" = 0 ]; then
+        chmod 755 "$tmp" && chown -R nobody "$u" &&
+            (cd "$u" && setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$u" "$@")
+    else
+        (cd "$u" && env HOME="$u" "$@")
+    fi
+}
+jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
+# build HOW INPUT ARGS...: rpmbuild -tHOW or --HOW of INPUT, copied into $u,
+# with a top folder there; its RPM is then $built.
+build() {
+    how=$1 input=$2
+    shift 2
+    cp "$out/$input" "$u/"
+    case $how in a) set -- -ta "$@" ;; *) set -- --rebuild "$@" ;; esac
+    as_user rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs" "$u/$input" \
+        > "$tmp/log" 2>&1 || { tail -n 60 "$tmp/log"; fail "rpmbuild $1 $input failed"; exit 1; }
+    built=$u/top/RPMS/$rpmarch/$rpm
+    [ -f "$built" ] || { ls -R "$u/top/RPMS"; fail "rpmbuild $1 $input made no $rpm"; exit 1; }
+    echo "rpmbuild $1 $input: $(sed -n 's|^Wrote: .*/||p' "$tmp/log" | paste -sd' ')"
+}
+# installs: the built RPM's files, and installed by dnf into a throw-away
+# root, its word runs there.
+installs() {
+    same "the files of the RPM built from source" \
+        "$(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEFLAGS:fflags} %{FILENAMES}\n]' "$built" 2> /dev/null)" \
+        "-rwxr-xr-x root/root  /usr/bin/word
+drwxr-xr-x root/root  /usr/share/doc/word
+-rw-r--r-- root/root d /usr/share/doc/word/README.md
+drwxr-xr-x root/root  /usr/share/licenses/word
+-rw-r--r-- root/root l /usr/share/licenses/word/MIT.txt
+-rw-r--r-- root/root l /usr/share/licenses/word/Unlicense.txt
+-rw-r--r-- root/root d /usr/share/man/man1/word.1.gz"
+    if [ "$(id -u)" != 0 ] || ! command -v dnf > /dev/null; then
+        echo "not installed: dnf installs into a throw-away root as root only, where dnf is here"
+        return
+    fi
+    r=$tmp/root
+    mkdir -p "$r/etc/yum.repos.d"
+    dnf_in "$r" install "$built" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf install of $rpm failed"; }
+    same "installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
+    runs "$r/usr/bin/word"
+}
+
+case $mode in
+archive)
+    build a "$srcball"
+    grep -q 'ctest .*-L .unit|command' "$tmp/log" && grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" ||
+        fail "rpmbuild -ta ran no tests in %check, or they failed"
+    installs
+    ;;
+rebuild)
+    for t in find-debuginfo eu-strip; do
+        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install debugedit elfutils)"; exit 77; }
+    done
+    # As a distribution's rpm macros turn the debug packages on: the
+    # debuginfo and debugsource packages made after each install.
+    cat > "$u/debug.macros" <<'EOF2'
+%_enable_debug_packages 1
+%_debugsource_packages 1
+%install %{?_enable_debug_packages:%{?buildsubdir:%{debug_package}}}\
+%%install\
+%{nil}
+EOF2
+    build rebuild "$srpm" --load "$u/debug.macros" --without tests
+    grep -E '^(warning|error):|find-debuginfo: .*(error|warning)' "$tmp/log" && fail "rpmbuild --rebuild warned of the above"
+    debugsource=$u/top/RPMS/$rpmarch/word-debugsource-$version-1.$rpmarch.rpm
+    [ -f "$debugsource" ] || fail "no word-debugsource was made"
+    d=/usr/src/debug/word-$version-1.$rpmarch
+    for f in main.cpp pick.h liststream/read.cpp liststream/entries.cpp; do
+        rpm -qlp "$debugsource" 2> /dev/null | grep -qxF "$d/$f" || fail "word-debugsource does not hold $d/$f"
+    done
+    installs
+    ;;
+*)
+    echo "usage: rpmbuild_test.sh archive|rebuild cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    exit 2
+    ;;
+esac
+
+[ $bad = 0 ] && echo "$mode: all is right"
+exit $bad
