@@ -18,7 +18,9 @@
 # Each exits 77 (skipped) where rpmbuild is missing or the release made no
 # source archive or source RPM; rebuild also where find-debuginfo or
 # eu-strip is missing. Debian's rpm has no database of the packages here,
-# so rpmbuild is given --nodeps.
+# so rpmbuild is given --nodeps; and its scripts run with bash, as on an RPM
+# distribution, since Debian's brp-compress, which gzips the page, fails
+# under dash.
 . "$(dirname "$0")/release.sh"
 
 srpm=word-$version-1.src.rpm
@@ -46,17 +48,19 @@ build() {
     shift 2
     cp "$out/$input" "$u/"
     case $how in a) set -- -ta "$@" ;; *) set -- --rebuild "$@" ;; esac
-    as_user rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs" "$u/$input" \
+    as_user rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs" \
+        --define "_buildshell /bin/bash" "$u/$input" \
         > "$tmp/log" 2>&1 || { tail -n 60 "$tmp/log"; fail "rpmbuild $1 $input failed"; exit 1; }
     built=$u/top/RPMS/$rpmarch/$rpm
     [ -f "$built" ] || { ls -R "$u/top/RPMS"; fail "rpmbuild $1 $input made no $rpm"; exit 1; }
     echo "rpmbuild $1 $input: $(sed -n 's|^Wrote: .*/||p' "$tmp/log" | paste -sd' ')"
 }
-# installs: the built RPM's files, and installed by dnf into a throw-away
-# root, its word runs there.
+# installs: the built RPM's files, the links of rpm's build IDs aside, and
+# installed by dnf into a throw-away root, its word runs there.
 installs() {
     same "the files of the RPM built from source" \
-        "$(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEFLAGS:fflags} %{FILENAMES}\n]' "$built" 2> /dev/null)" \
+        "$(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEFLAGS:fflags} %{FILENAMES}\n]' "$built" 2> /dev/null |
+           grep -v ' /usr/lib/\.build-id')" \
         "-rwxr-xr-x root/root  /usr/bin/word
 drwxr-xr-x root/root  /usr/share/doc/word
 -rw-r--r-- root/root d /usr/share/doc/word/README.md
@@ -78,7 +82,7 @@ drwxr-xr-x root/root  /usr/share/licenses/word
 case $mode in
 archive)
     build a "$srcball"
-    grep -q 'ctest .*-L .unit|command' "$tmp/log" && grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" ||
+    grep -q 'ctest .*-L .*unit|command' "$tmp/log" && grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" ||
         fail "rpmbuild -ta ran no tests in %check, or they failed"
     installs
     ;;

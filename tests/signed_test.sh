@@ -121,7 +121,7 @@ signed)
     # tree: none of the lines of its armored secret export that the public
     # export does not have.
     gpg --batch --armor --export "$key" > "$tmp/public.asc"
-    gpg --batch --armor --export-secret-keys "$key" | grep -vxF -f "$tmp/public.asc" | grep -E '^[A-Za-z0-9+/]{20,}' > "$tmp/secret"
+    gpg --batch --pinentry-mode loopback --passphrase "$pass" --armor --export-secret-keys "$key" | grep -vxF -f "$tmp/public.asc" | grep -E '^[A-Za-z0-9+/]{20,}' > "$tmp/secret"
     [ -s "$tmp/secret" ] || fail "no secret lines to look for"
     grep -rlF -f "$tmp/secret" "$s" "$tmp/release.log" "$build" 2> /dev/null && fail "the files above hold the secret key"
     grep -rl 'PRIVATE KEY' "$s" "$tmp/release.log" && fail "the files above hold a private key block"

@@ -105,25 +105,30 @@ endfunction()
 # source_rpm(WORK ARCHIVE SPEC MADE): the source RPM, word-VERSION-1.src.rpm,
 # of the source archive ARCHIVE and SPEC, the word.spec in it, made in the
 # folder WORK and copied into the folder MADE.
+# The source RPM keeps its word.spec as rpmbuild read it, the folders and
+# the jobs of the build in it: they are the same in every build, the
+# folders relative to the one it runs in, which holds the archive.
 function(source_rpm w archive spec made)
   set(name word-${version}-1.src.rpm)
-  file(MAKE_DIRECTORY ${w}/sources)
-  file(COPY_FILE ${archive} ${w}/sources/word-${version}.tar.gz)
-  rpmbuild(${w}/rpm -bs ${spec} --define "_sourcedir ${w}/sources")
+  file(MAKE_DIRECTORY ${w}/rpm)
+  file(COPY_FILE ${archive} ${w}/rpm/word-${version}.tar.gz)
+  rpmbuild(${w}/rpm -bs ${spec} --define "_sourcedir ." --define "_builddir ." --define "_buildrootdir ."
+           --define "_smp_build_ncpus 1")
   file(COPY_FILE ${w}/rpm/out/${name} ${made}/${name})
 endfunction()
 
-# rpmbuild(DIR ARGS...): rpmbuild ARGS, in the private top folder DIR with a
-# home of its own, so that no macros of the user's and no system database
-# take part, its RPMs into DIR/out. Its build time and every file's time
-# are the package time, its host a fixed name.
+# rpmbuild(DIR ARGS...): rpmbuild ARGS, in the private top folder DIR, run
+# there with a home of its own, so that no macros of the user's and no
+# system database take part, its RPMs into DIR/out. Its build time and
+# every file's time are the package time, its host and packager fixed
+# names.
 function(rpmbuild dir)
   file(MAKE_DIRECTORY ${dir})
-  run(rpmbuild ${CMAKE_COMMAND} -E env HOME=${dir} ${rpmbuild} --quiet ${ARGN}
+  run(rpmbuild ${CMAKE_COMMAND} -E chdir ${dir} ${CMAKE_COMMAND} -E env HOME=${dir} ${rpmbuild} --quiet ${ARGN}
       --define "_topdir ${dir}/top" --define "_dbpath ${dir}/db" --define "_rpmdir ${dir}/out"
       --define "_srcrpmdir ${dir}/out"
       --define "_build_name_fmt %%{NAME}-%%{VERSION}-%%{RELEASE}.%%{ARCH}.rpm"
-      --define "_buildhost reproducible"
+      --define "_buildhost reproducible" --define "packager word developers <dev@word.invalid>"
       --define "use_source_date_epoch_as_buildtime 1"
       --define "clamp_mtime_to_source_date_epoch 1"
       --define "_binary_payload w6.xzdio" --define "_source_payload w6.xzdio")

@@ -41,8 +41,7 @@ function(signing_key key w)
   if(NOT rc EQUAL 0)
     string(REGEX MATCH "[^\n]*\n?$" said "${err}")
     string(STRIP "${said}" said)
-    stop("No release: the key ${key} (WORD_SIGNING_KEY) cannot sign unattended (${said}); give "
-         "gpg-agent its passphrase first, for example with gpg-preset-passphrase, as RELEASING.md shows")
+    stop("No release: the key ${key} (WORD_SIGNING_KEY) cannot sign unattended (${said}); give gpg-agent its passphrase first, for example with gpg-preset-passphrase, as RELEASING.md shows")
   endif()
 endfunction()
 
