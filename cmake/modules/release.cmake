@@ -94,10 +94,11 @@ add_custom_target(release-files
 # The key is not one of release_values, so that the tests' releases are
 # signed only where they say so.
 add_custom_target(release
-  COMMAND ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Durl=${WORD_REPO_URL} -Dout=${CMAKE_BINARY_DIR}/release
+  COMMAND ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Durl=${WORD_REPO_URL} -Dfirst=word$<SEMICOLON>man
+          -Dout=${CMAKE_BINARY_DIR}/release
           -P ${CMAKE_SOURCE_DIR}/cmake/release/release.cmake
   COMMENT "Making the release files in ${CMAKE_BINARY_DIR}/release"
   VERBATIM)
-# The release builds the command and its page itself, once it has found
-# that it can be made (cmake/release/release.cmake).
+# The release builds the command and its page itself, first, once it has
+# found that it can be made (cmake/release/release.cmake).
 add_dependencies(release-files word man)

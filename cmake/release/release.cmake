@@ -25,7 +25,8 @@
 # trees.cmake configures from its preset, with the options of this one, and
 # builds, all the trees at once (a cross build makes only its own files):
 #
-#   cmake RELEASE_VALUES... -Dout=DIR [-Dkey=FINGERPRINT] [-Durl=URL] [-Dwithout=git;rpmbuild;reuse;NAME...] -P release.cmake
+#   cmake RELEASE_VALUES... -Dout=DIR [-Dkey=FINGERPRINT] [-Durl=URL] [-Dfirst=TARGETS]
+#         [-Dwithout=git;rpmbuild;reuse;NAME...] -P release.cmake
 #
 # with the values of cmake/modules/release.cmake; without names tools to take
 # as missing, and processors whose cross compiler to take as missing.
@@ -88,8 +89,12 @@ if(shipped)
 endif()
 
 # Nothing is built before here, so that a release that cannot be made stops
-# at once: first this tree's command and page.
-build_here("word;man")
+# at once; then the targets of first in this tree, the command and its page
+# where the target release runs this (the tests run it on a build already
+# built).
+if(first)
+  build_here("${first}")
+endif()
 
 # This tree's processor first, then each other one that this build can
 # build (trees, of cmake/modules/release.cmake), from its tree, cross/NAME of
