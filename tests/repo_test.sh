@@ -21,7 +21,8 @@
 #          builddir/test-previous
 # apt_upgrade, dnf_upgrade  a throw-away root with the previous release's
 #          package, installed by hand, and the repository's source: apt-get
-#          upgrade, and dnf upgrade, offer this release and install it (as
+#          upgrade and dnf check-update offer this release, and apt-get
+#          install --only-upgrade word and dnf upgrade word install it (as
 #          root only)
 #
 # apt exits 77 (skipped) where gpg or apt-ftparchive is missing, dnf where
@@ -46,6 +47,12 @@ URIs: file:$host/apt
 Suites: stable
 Components: main
 Signed-By:"
+    # The README's check of the key in word.sources, as it stands there.
+    cmd=$(grep -m1 'word.sources | gpg --show-keys$' "$src/README.md" | sed 's/^ *//')
+    [ -n "$cmd" ] || fail "README.md has no command that shows the key of word.sources"
+    mkdir -m 700 "$tmp/reader"
+    (cd "$a" && GNUPGHOME=$tmp/reader sh -c "$cmd") > "$tmp/keys" 2>&1
+    grep -qF "$key" "$tmp/keys" || { cat "$tmp/keys"; fail "the README's command does not show the key of word.sources"; }
     r=$tmp/root
     apt_root "$r"
     apt_get "$r" update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get update from the repository failed"; }
@@ -93,6 +100,9 @@ gpgkey=file://$host/dnf/word-signing-key.asc"
     dnf_in "$r" install word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf install word failed"; }
     same "installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
     runs "$r/usr/bin/word"
+    # The README tells of dnf's two questions about the key: for the
+    # repository's signature, then for the package's.
+    same "the times dnf asked to import the key" "$(grep -c '^Importing GPG key' "$tmp/log")" 2
 
     # What dnf must refuse, each in a copy of the repository on the host:
     # it installs nothing then.
@@ -164,7 +174,8 @@ apt_upgrade)
     apt_get "$r" -s upgrade > "$tmp/log" 2>&1
     grep -qF "Inst word [$prev] ($version " "$tmp/log" || { cat "$tmp/log"; fail "apt-get upgrade does not offer $version for $prev"; }
     echo "apt-get -s upgrade offers: $(grep '^Inst ' "$tmp/log")"
-    apt_get "$r" upgrade -y > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get upgrade failed"; }
+    # As the README has it: word alone.
+    apt_get "$r" install -y --only-upgrade word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get install --only-upgrade word failed"; }
     same "the version that apt-get upgrade installed" "$(installed "$r")" "$version"
     debword "$out/$deb" "$tmp/word"
     cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that apt-get upgrade installed is not $deb's"
@@ -185,7 +196,7 @@ dnf_upgrade)
     { [ $st = 100 ] && grep -qE "^word\.$rpmarch +$version-1 +word *\$" "$tmp/log"; } ||
         { cat "$tmp/log"; fail "dnf check-update (exit status $st) does not offer $version for $prev"; }
     echo "dnf check-update offers: $(grep '^word\.' "$tmp/log")"
-    dnf_in "$r" upgrade > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf upgrade failed"; }
+    dnf_in "$r" upgrade word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf upgrade word failed"; }
     same "the package that dnf upgrade installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
     debword "$out/$deb" "$tmp/word"
     cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that dnf upgrade installed is not $deb's"
