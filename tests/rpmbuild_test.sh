@@ -18,9 +18,7 @@
 # Each exits 77 (skipped) where rpmbuild is missing or the release made no
 # source archive or source RPM; rebuild also where find-debuginfo or
 # eu-strip is missing. Debian's rpm has no database of the packages here,
-# so rpmbuild is given --nodeps; and its brp-compress, which gzips the page
-# on an RPM distribution, fails under Debian's sh, dash (read -d), so the
-# page may be word.1 there.
+# so rpmbuild is given --nodeps.
 . "$(dirname "$0")/release.sh"
 
 srpm=word-$version-1.src.rpm
@@ -59,7 +57,7 @@ build() {
 installs() {
     same "the files of the RPM built from source" \
         "$(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEFLAGS:fflags} %{FILENAMES}\n]' "$built" 2> /dev/null |
-           grep -v ' /usr/lib/\.build-id' | sed 's|/word\.1$|/word.1.gz|')" \
+           grep -v ' /usr/lib/\.build-id')" \
         "-rwxr-xr-x root/root  /usr/bin/word
 drwxr-xr-x root/root  /usr/share/doc/word
 -rw-r--r-- root/root d /usr/share/doc/word/README.md
