@@ -10,19 +10,22 @@
 # archive  rpmbuild -ta of the release's source archive, its tests run in
 #          %check; the RPM it makes has the licences, the README and the
 #          page, and installed by dnf into a throw-away --installroot, its
-#          word runs (as root only, where dnf is here)
+#          word runs (as root only; as another user it is built and looked
+#          at, not installed)
 # rebuild  rpmbuild --rebuild of the release's source RPM, with the debug
 #          packages on as an RPM distribution has them: word-debugsource
 #          holds the sources, and the RPM installs and runs as above
 #
-# Each exits 77 (skipped) where rpmbuild is missing or the release made no
-# source archive or source RPM; rebuild also where find-debuginfo or
+# Each exits 77 (skipped) where rpmbuild or dnf is missing or the release
+# made no source archive or source RPM; rebuild also where find-debuginfo or
 # eu-strip is missing. Debian's rpm has no database of the packages here,
 # so rpmbuild is given --nodeps.
 . "$(dirname "$0")/release.sh"
 
 srpm=word-$version-1.src.rpm
-command -v rpmbuild > /dev/null || { echo "skipped: rpmbuild is missing (apt-get install rpm)"; exit 77; }
+for t in rpmbuild dnf; do
+    command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install rpm dnf)"; exit 77; }
+done
 [ -f "$out/$srcball" ] && [ -f "$out/$srpm" ] ||
     { echo "skipped: the release made no $srcball and $srpm (no checkout, or no rpmbuild)"; exit 77; }
 
@@ -65,8 +68,8 @@ drwxr-xr-x root/root  /usr/share/licenses/word
 -rw-r--r-- root/root l /usr/share/licenses/word/MIT.txt
 -rw-r--r-- root/root l /usr/share/licenses/word/Unlicense.txt
 -rw-r--r-- root/root d /usr/share/man/man1/word.1.gz"
-    if [ "$(id -u)" != 0 ] || ! command -v dnf > /dev/null; then
-        echo "not installed: dnf installs into a throw-away root as root only, where dnf is here"
+    if [ "$(id -u)" != 0 ]; then
+        echo "not installed: dnf installs into a throw-away root as root only"
         return
     fi
     r=$tmp/root
