@@ -105,14 +105,17 @@ endfunction()
 # source_rpm(WORK ARCHIVE SPEC MADE): the source RPM, word-VERSION-1.src.rpm,
 # of the source archive ARCHIVE and SPEC, the word.spec in it, made in the
 # folder WORK and copied into the folder MADE.
-# The source RPM keeps its word.spec as rpmbuild read it, the folders and
-# the jobs of the build in it: they are the same in every build, the
-# folders relative to the one it runs in, which holds the archive.
+# The source RPM keeps its two files with their modes, which are set here,
+# and its word.spec as rpmbuild read it, the folders and the jobs of the
+# build in it: they are the same in every build, the folders relative to
+# the one it runs in, which holds the archive.
 function(source_rpm w archive spec made)
   set(name word-${version}-1.src.rpm)
   file(MAKE_DIRECTORY ${w}/rpm)
   file(COPY_FILE ${archive} ${w}/rpm/word-${version}.tar.gz)
-  rpmbuild(${w}/rpm -bs ${spec} --define "_sourcedir ." --define "_builddir ." --define "_buildrootdir ."
+  file(COPY_FILE ${spec} ${w}/rpm/word.spec)
+  file(CHMOD ${w}/rpm/word-${version}.tar.gz ${w}/rpm/word.spec PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  rpmbuild(${w}/rpm -bs word.spec --define "_sourcedir ." --define "_builddir ." --define "_buildrootdir ."
            --define "_smp_build_ncpus 1")
   file(COPY_FILE ${w}/rpm/out/${name} ${made}/${name})
 endfunction()
