@@ -175,6 +175,10 @@ rpmlint)
     [ ! -f "$out/word-$version-1.src.rpm" ] || lint "$out/word-$version-1.src.rpm"
     sed -n "s/^ *'\(.*\)',\$/\1/p" "$toml" > "$tmp/filters"
     [ -s "$tmp/filters" ] || fail "no filters read from $toml"
+    # Only a plain static word makes rpmlint suggest a position-independent
+    # one: where WORD_PROCESSORS leaves none of them, that filter has
+    # nothing to match.
+    grep -q ' link=static ' "$tmp/rows" || sed -i '/position-independent-executable-suggested/d' "$tmp/filters"
     while read -r f; do
         grep -qE -e "$f" "$tmp/raw" || fail "the filter '$f' matches nothing that rpmlint says"
     done < "$tmp/filters"
