@@ -1,14 +1,16 @@
 #!/bin/sh
 # word built from its source as an RPM distribution builds it, by the
-# word.spec in the source, with rpmbuild as a normal user (nobody, where
+# word.rpmbuild in the source, with rpmbuild as a normal user (nobody, where
 # the test runs as root):
 #
 #   rpmbuild_test.sh MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
 #
 # (release.sh says what the arguments are.)
 #
-# archive  rpmbuild -ta of the release's source archive, its tests run in
-#          %check; the RPM it makes has the licences, the README and the
+# archive  rpmbuild -ba of the word.rpmbuild of the release's source
+#          archive, taken out of it as BUILDING.md says, with the archive as
+#          its source, its tests run in %check; the RPM it makes has the
+#          licences, the README and the
 #          page, and installed by dnf into a throw-away --installroot, its
 #          word runs (as root only; as another user it is built and looked
 #          at, not installed)
@@ -42,18 +44,14 @@ as_user() {
     fi
 }
 jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
-# build HOW INPUT ARGS...: rpmbuild -tHOW or --HOW of INPUT, copied into $u,
-# with a top folder there; its RPM is then $built.
+# build ARGS...: rpmbuild ARGS in $u, with a top folder there; its RPM is
+# then $built.
 build() {
-    how=$1 input=$2
-    shift 2
-    cp "$out/$input" "$u/"
-    case $how in a) set -- -ta "$@" ;; *) set -- --rebuild "$@" ;; esac
-    as_user rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs" "$u/$input" \
-        > "$tmp/log" 2>&1 || { tail -n 60 "$tmp/log"; fail "rpmbuild $1 $input failed"; exit 1; }
+    as_user rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs" \
+        > "$tmp/log" 2>&1 || { tail -n 60 "$tmp/log"; fail "rpmbuild $* failed"; exit 1; }
     built=$u/top/RPMS/$rpmarch/$rpm
-    [ -f "$built" ] || { ls -R "$u/top/RPMS"; fail "rpmbuild $1 $input made no $rpm"; exit 1; }
-    echo "rpmbuild $1 $input: $(sed -n 's|^Wrote: .*/||p' "$tmp/log" | paste -sd' ')"
+    [ -f "$built" ] || { ls -R "$u/top/RPMS"; fail "rpmbuild $* made no $rpm"; exit 1; }
+    echo "rpmbuild $1: $(sed -n 's|^Wrote: .*/||p' "$tmp/log" | paste -sd' ')"
 }
 # installs: the built RPM's files, the links of rpm's build IDs aside, and
 # installed by dnf into a throw-away root, its word runs there.
@@ -81,9 +79,11 @@ drwxr-xr-x root/root  /usr/share/licenses/word
 
 case $mode in
 archive)
-    build a "$srcball"
+    cp "$out/$srcball" "$u/" && tar -xzf "$u/$srcball" -C "$u" "word-$version/word.rpmbuild" ||
+        { fail "$srcball holds no word-$version/word.rpmbuild"; exit 1; }
+    build -ba --define "_sourcedir $u" "$u/word-$version/word.rpmbuild"
     grep -q 'ctest .*-L .*unit|command' "$tmp/log" && grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" ||
-        fail "rpmbuild -ta ran no tests in %check, or they failed"
+        fail "rpmbuild -ba ran no tests in %check, or they failed"
     installs
     ;;
 rebuild)
@@ -99,7 +99,8 @@ rebuild)
 %%install\
 %{nil}
 EOF2
-    build rebuild "$srpm" --load "$u/debug.macros" --without tests
+    cp "$out/$srpm" "$u/"
+    build --rebuild --load "$u/debug.macros" --without tests "$u/$srpm"
     grep -E '^(warning|error):|find-debuginfo: .*(error|warning)' "$tmp/log" && fail "rpmbuild --rebuild warned of the above"
     debugsource=$u/top/RPMS/$rpmarch/word-debugsource-$version-1.$rpmarch.rpm
     [ -f "$debugsource" ] || fail "no word-debugsource was made"

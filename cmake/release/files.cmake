@@ -4,7 +4,7 @@
 #   word_VERSION_DEBIAN.deb           the Debian package, as cpack -G DEB makes it
 #   word-VERSION-UNAME-linux.tar.gz   the stripped command, its page, the README
 #                                     and the licences, for any Linux on UNAME
-#   word-VERSION-1.RPM.rpm            the RPM, by the build's word.spec
+#   word-VERSION-1.RPM.rpm            the RPM, by the build's word.rpmbuild
 #
 # DEBIAN, UNAME and RPM being its processor's row of CMakePresets.json, from
 # the values of the tree it is run for (release_values in
@@ -91,31 +91,31 @@ function(processor_files w made)
       --mtime=@${time} --directory=${w}/bin ${bin}
       COMMAND ${gzip} -9n OUTPUT_FILE ${made}/${bin}.tar.gz)
 
-  # The RPM, by word.spec, of the files already built.
+  # The RPM, by word.rpmbuild, of the files already built.
   set(name word-${version}-1.${row_rpm}.rpm)
   if(NOT rpmbuild)
     message(STATUS "Not made: ${name}, rpmbuild is missing (apt-get install rpm)")
     return()
   endif()
-  rpmbuild(${w}/rpm -bb --target ${row_rpm} ${spec}
+  rpmbuild(${w}/rpm -bb --target ${row_rpm} ${rpmfile}
            --define "word_exe ${w}/word" --define "word_page ${page}.gz" --define "word_src ${src}")
   file(COPY_FILE ${w}/rpm/out/${name} ${made}/${name})
 endfunction()
 
-# source_rpm(WORK ARCHIVE SPEC MADE): the source RPM, word-VERSION-1.src.rpm,
-# of the source archive ARCHIVE and SPEC, the word.spec in it, made in the
+# source_rpm(WORK ARCHIVE FILE MADE): the source RPM, word-VERSION-1.src.rpm,
+# of the source archive ARCHIVE and FILE, the word.rpmbuild in it, made in the
 # folder WORK and copied into the folder MADE.
 # The source RPM keeps its two files with their modes, which are set here,
-# and its word.spec as rpmbuild read it, the folders and the jobs of the
+# and its word.rpmbuild as rpmbuild read it, the folders and the jobs of the
 # build in it: they are the same in every build, the folders relative to
 # the one it runs in, which holds the archive.
-function(source_rpm w archive spec made)
+function(source_rpm w archive rpmfile made)
   set(name word-${version}-1.src.rpm)
   file(MAKE_DIRECTORY ${w}/rpm)
   file(COPY_FILE ${archive} ${w}/rpm/word-${version}.tar.gz)
-  file(COPY_FILE ${spec} ${w}/rpm/word.spec)
-  file(CHMOD ${w}/rpm/word-${version}.tar.gz ${w}/rpm/word.spec PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  rpmbuild(${w}/rpm -bs word.spec --define "_sourcedir ." --define "_builddir ." --define "_buildrootdir ."
+  file(COPY_FILE ${rpmfile} ${w}/rpm/word.rpmbuild)
+  file(CHMOD ${w}/rpm/word-${version}.tar.gz ${w}/rpm/word.rpmbuild PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  rpmbuild(${w}/rpm -bs word.rpmbuild --define "_sourcedir ." --define "_builddir ." --define "_buildrootdir ."
            --define "_smp_build_ncpus 1")
   file(COPY_FILE ${w}/rpm/out/${name} ${made}/${name})
 endfunction()
@@ -147,7 +147,7 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # were made of, they stand, so that a second release makes them no more.
   file(GLOB_RECURSE scripts ${src}/cmake/*)
   set(made_of "${version} $ENV{SOURCE_DATE_EPOCH} ${without} ${cpack} ${rpmbuild} ${tar}")
-  foreach(f IN ITEMS ${exe} ${page} ${page}.gz ${figures} ${spec} ${build}/CPackConfig.cmake ${build}/cmake_install.cmake
+  foreach(f IN ITEMS ${exe} ${page} ${page}.gz ${figures} ${rpmfile} ${build}/CPackConfig.cmake ${build}/cmake_install.cmake
           ${build}/copyright ${build}/changelog.gz ${src}/README.md ${src}/changelog ${src}/LICENSES/MIT.txt
           ${src}/LICENSES/Unlicense.txt ${scripts})
     file(SHA256 ${f} hash)
