@@ -32,6 +32,20 @@ plain_gz() {
     [ "$(od -An -tx1 -j3 -N5 "$1" | tr -d ' \n')" = 0000000000 ] || fail "$1 keeps a name or a time"
 }
 
+# as_user DIR COMMAND...: COMMAND, with DIR its home, as nobody where this
+# runs as root (DIR and $tmp are then open to nobody, DIR its own), else as
+# the user that runs this.
+as_user() {
+    home=$1
+    shift
+    if [ "$(id -u)" = 0 ]; then
+        chmod 755 "$tmp" && chown -R nobody "$home" &&
+            setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$home" "$@"
+    else
+        env HOME="$home" "$@"
+    fi
+}
+
 # checkout: whether $src is the top of a git checkout with a commit.
 checkout() {
     [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ] &&

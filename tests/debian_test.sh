@@ -69,18 +69,9 @@ EOF
 printf '#!/usr/bin/make -f\n%%:\n\tdh $@ --buildsystem=cmake\n' > "$d/debian/rules"
 chmod +x "$d/debian/rules"
 
-# As a normal user: nobody, with a home of its own, where this runs as root.
-as_user() {
-    if [ "$(id -u)" = 0 ]; then
-        chown -R nobody "$tmp/pkg" && mkdir "$tmp/home" && chown nobody "$tmp/home" &&
-            setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$tmp/home" "$@"
-    else
-        env HOME="$tmp" "$@"
-    fi
-}
-chmod 755 "$tmp"
+# As a normal user: nobody, where this runs as root.
 start=$(date +%s)
-if ! (cd "$d" && as_user dpkg-buildpackage -us -uc -b $options) > "$tmp/build.log" 2>&1; then
+if ! (cd "$d" && as_user "$tmp/pkg" dpkg-buildpackage -us -uc -b $options) > "$tmp/build.log" 2>&1; then
     tail -n 60 "$tmp/build.log"
     fail "dpkg-buildpackage -us -uc -b $options failed"
     exit 1

@@ -31,23 +31,14 @@ done
 [ -f "$out/$srcball" ] && [ -f "$out/$srpm" ] ||
     { echo "skipped: the release made no $srcball and $srpm (no checkout, or no rpmbuild)"; exit 77; }
 
-# as_user COMMAND...: COMMAND as nobody, where this runs as root, in $u,
-# which is then nobody's; else as the user that runs this.
+# The user's folder, and home, as_user's.
 u=$tmp/user
 mkdir "$u"
-as_user() {
-    if [ "$(id -u)" = 0 ]; then
-        chmod 755 "$tmp" && chown -R nobody "$u" &&
-            (cd "$u" && setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$u" "$@")
-    else
-        (cd "$u" && env HOME="$u" "$@")
-    fi
-}
 jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
 # build ARGS...: rpmbuild ARGS in $u, with a top folder there; its RPM is
 # then $built.
 build() {
-    as_user rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs" \
+    (cd "$u" && as_user "$u" rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs") \
         > "$tmp/log" 2>&1 || { tail -n 60 "$tmp/log"; fail "rpmbuild $* failed"; exit 1; }
     built=$u/top/RPMS/$rpmarch/$rpm
     [ -f "$built" ] || { ls -R "$u/top/RPMS"; fail "rpmbuild $* made no $rpm"; exit 1; }

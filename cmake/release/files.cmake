@@ -104,11 +104,11 @@ endfunction()
 
 # source_rpm(WORK ARCHIVE FILE MADE): the source RPM, word-VERSION-1.src.rpm,
 # of the source archive ARCHIVE and FILE, the word.rpmbuild in it, made in the
-# folder WORK and copied into the folder MADE.
-# The source RPM keeps its two files with their modes, which are set here,
-# and its word.rpmbuild as rpmbuild read it, the folders and the jobs of the
-# build in it: they are the same in every build, the folders relative to
-# the one it runs in, which holds the archive.
+# folder WORK and copied into the folder MADE. It keeps its two files with
+# their modes, which are set here, and its word.rpmbuild as rpmbuild read
+# it, the folders and the jobs of the build in it: they are the same in
+# every build, the folders relative to the one it runs in, which holds the
+# archive.
 function(source_rpm w archive rpmfile made)
   set(name word-${version}-1.src.rpm)
   file(MAKE_DIRECTORY ${w}/rpm)
