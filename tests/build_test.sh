@@ -138,8 +138,10 @@ folders)
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }
     # Installing apart, after the docs: reuse lint reads the build folder,
     # which is inside this clone, and must not meet cpack's files half made.
+    # Not the builds of their own, nor the thousands of runs that only count
+    # how the draws spread, which the suite's own build has run.
     for labels in '^(unit|command|docs)$' '^package$'; do
-        ctest --test-dir "$b" -j"$jobs" -L "$labels" -E '^(Reproducible|Debian)\.' > "$tmp/log" 2>&1 ||
+        ctest --test-dir "$b" -j"$jobs" -L "$labels" -E '^(Reproducible|Debian)\.|ChooseIndependently$' > "$tmp/log" 2>&1 ||
             { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the tests of $labels in \"$b\" failed"; }
         grep -E 'Test +#' "$tmp/log"
     done

@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Builds the command or its Debian package twice from the committed tree,
-# copied into two folders of different names and depths (with build folders
-# named differently again, and the second build later, under another time
-# zone and locale), and requires the two to be byte for byte the same; or
-# requires the release files of two builds to be the same:
+# Two builds of one commit must be byte for byte the same:
 #
 #     reproducible_test.sh exe|package|release SOURCE_DIR BUILD_DIR ROWS -- [CMAKE_ARGUMENTS...]
 #
-# exe compares the executables, package the packages that `cpack -G DEB` makes in
-# the build folders, and checks that their time is the commit's, or
+# exe builds the command and its page twice from the committed tree, copied
+# into two folders of different names and depths (with build folders named
+# differently again, and the second build later, under another time zone
+# and locale), in BUILD_DIR/test-reproducible, and compares the executables;
+# package has cpack -G DEB make the package in each of those two builds,
+# compares the packages, and checks that their time is the commit's, or
 # SOURCE_DATE_EPOCH's where that is set. What they build is HEAD as `git
 # archive` gives it: uncommitted changes are not part of the check, and it
 # says so. release compares the suite's own release, BUILD_DIR/test-release,
@@ -39,11 +39,13 @@ fi
 # nor a key, as a signature differs each time it is made.
 unset SOURCE_DATE_EPOCH WORD_SIGNING_KEY
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/word-reproducible.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+# The two builds, which exe makes and package packages.
+work=$suite/test-reproducible
 one=$work/one
 two=$work/second-copy/in/a/deeper/folder
-if [ "$mode" != release ]; then
+later=(TZ=Pacific/Kiritimati LC_ALL=C.UTF-8)
+if [ "$mode" = exe ]; then
+  rm -rf "$work"
   for d in "$one" "$two"; do
     mkdir -p "$d/src"
     git -C "$src" archive "$commit" | tar -x -C "$d/src"
@@ -53,13 +55,21 @@ fi
 build() {  # source dir, build dir, env...
   local s=$1 b=$2
   shift 2
-  local targets=(word)
-  [ "$mode" = package ] && targets+=(man)
   if ! env "$@" cmake -S "$s" -B "$b" -DBUILD_TESTING=OFF "${cmake_args[@]}" >"$b.log" 2>&1 ||
-     ! env "$@" cmake --build "$b" --target "${targets[@]}" -j"$jobs" >>"$b.log" 2>&1 ||
-     { [ "$mode" = package ] && ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; }; then
+     ! env "$@" cmake --build "$b" --target word man -j"$jobs" >>"$b.log" 2>&1; then
     cat "$b.log"
     echo "FAILED: the build in $b"
+    exit 1
+  fi
+}
+package() {  # build dir, env...
+  local b=$1
+  shift
+  [ -f "$b/word" ] || { echo "FAILED: there is no build in $b to package (Reproducible.exe makes it)"; exit 1; }
+  rm -f "$b"/word_*.deb
+  if ! (cd "$b" && env "$@" cpack -G DEB) >>"$b.log" 2>&1; then
+    cat "$b.log"
+    echo "FAILED: cpack -G DEB in $b"
     exit 1
   fi
 }
@@ -71,10 +81,14 @@ if [ "$mode" = release ]; then
   for d in "$a" "$b"; do
     [ -f "$d/SHA256SUMS" ] || { echo "FAILED: there is no release in $d to compare (Release.make and Build.folders make them)"; exit 1; }
   done
-else
+elif [ "$mode" = exe ]; then
   build "$one/src" "$one/build"
   sleep 2
-  build "$two/src" "$two/out-of-tree-objects" TZ=Pacific/Kiritimati LC_ALL=C.UTF-8
+  build "$two/src" "$two/out-of-tree-objects" "${later[@]}"
+else
+  package "$one/build"
+  sleep 2
+  package "$two/out-of-tree-objects" "${later[@]}"
 fi
 
 if [ "$mode" = release ]; then
@@ -129,6 +143,7 @@ if [ "$mode" = package ]; then
     exit 1
   fi
   # Where SOURCE_DATE_EPOCH is set, it is the time, whatever the commit's.
+  rm -rf "$work/set"
   (cd "$two/out-of-tree-objects" && SOURCE_DATE_EPOCH=$((committed + 86400)) cpack -G DEB -B "$work/set") \
     >>"$two/out-of-tree-objects.log" 2>&1 || { cat "$two/out-of-tree-objects.log"; echo "FAILED: cpack"; exit 1; }
   if [ "$(times "$work"/set/word_*.deb)" != "$(at $((committed + 86400)))" ]; then
