@@ -10,10 +10,9 @@
 # archive  rpmbuild -ba of the word.rpmbuild of the release's source
 #          archive, taken out of it as BUILDING.md says, with the archive as
 #          its source, its tests run in %check; the RPM it makes has the
-#          licences, the README and the
-#          page, and installed by dnf into a throw-away --installroot, its
-#          word runs (as root only; as another user it is built and looked
-#          at, not installed)
+#          licences, the README and the page, and installed by dnf into a
+#          throw-away --installroot, its word runs (as root only; as
+#          another user it is built and looked at, not installed)
 # rebuild  rpmbuild --rebuild of the release's source RPM, with the debug
 #          packages on as an RPM distribution has them: word-debugsource
 #          holds the sources, and the RPM installs and runs as above
