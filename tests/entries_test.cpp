@@ -24,8 +24,8 @@ void PrintTo(stopped why, std::ostream* os) { *os << text(why); }
 
 namespace {
 
-// The entries of a value and the bytes that hold them.
-struct value {
+// The texts of a value and the bytes that hold them.
+struct texts {
     std::vector<std::string> words;
     std::string bytes;
 
@@ -37,10 +37,10 @@ struct value {
 };
 
 // n words of 5 to 31 random letters a to z, from a fixed seed.
-value words(size_t n, unsigned seed = 1)
+texts words(size_t n, unsigned seed = 1)
 {
     std::mt19937 g(seed);
-    value v;
+    texts v;
     for (size_t i = 0; i < n; ++i) {
         std::string w(5 + g() % 27, ' ');
         for (auto& c : w)
@@ -77,7 +77,7 @@ outcome both(const std::string& bytes, uint64_t count)
 }
 
 // The offset of entry i in the value's bytes.
-size_t offset(const value& v, size_t i)
+size_t offset(const texts& v, size_t i)
 {
     std::string head;
     for (size_t k = 0; k < i; ++k)
@@ -105,7 +105,7 @@ TEST(Entries, ReadsListsThatBlocksTakeOrLeave)
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto v = words(5000);
-        value mixed;
+        texts mixed;
         for (size_t i = 0; i < v.words.size(); ++i) {
             mixed.add(v.words[i]);
             if (c.odd && (i % 700 == 350 || i == 1))
