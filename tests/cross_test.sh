@@ -1,14 +1,14 @@
 # One processor other than this build's, under qemu-user:
-#   cross_test.sh NAME SRC BUILD CTEST ROWS
+#   cross_test.sh NAME SRC BUILD CTEST ROWS JOBS
 # takes its tree, BUILD/cross/NAME, which Release.make and Cross.trees built
 # (cmake/release/trees.cmake), runs its unit and command tests under the
-# emulator on its oldest model, the first of its row's cpu, and word on each
-# other model, and checks that its block is the native build's, bytes for
-# bytes, and that its word is one static executable of its link kind, for
-# its processor. ROWS is the file of the processors' rows (release.sh says
-# what it holds). Skipped (77) where the cross compiler or the emulator is
-# missing.
-name=$1 src=$2 build=$3 ctest=$4 rows=$5
+# emulator on its oldest model, the first of its row's cpu, JOBS at a time,
+# and word on each other model, and checks that its block is the native
+# build's, bytes for bytes, and that its word is one static executable of
+# its link kind, for its processor. ROWS is the file of the processors' rows
+# (release.sh says what it holds). Skipped (77) where the cross compiler or
+# the emulator is missing.
+name=$1 src=$2 build=$3 ctest=$4 rows=$5 jobs=$6
 . "$(dirname "$0")/check.sh"
 line=$(grep -E "^debian=$name " "$rows") || { fail "$rows has no row $name"; exit 1; }
 eval "$line"
@@ -22,7 +22,7 @@ command -v "qemu-$qemu" > /dev/null || { echo "SKIP: no qemu-$qemu (apt-get inst
 
 tree=$build/cross/$name
 [ -x "$tree/word" ] || { fail "Cross.trees built no $tree/word"; exit 1; }
-"$ctest" --test-dir "$tree" -L '^(unit|command)$' --no-tests=error --output-on-failure ||
+"$ctest" --test-dir "$tree" -j"$jobs" -L '^(unit|command)$' --no-tests=error --output-on-failure ||
     fail "the tests of $triplet under qemu-$qemu -cpu $first"
 
 for cpu in "$@"; do
