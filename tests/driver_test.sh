@@ -21,6 +21,9 @@
 #          77, where there is none: not a checkout)
 # sums     SHA256SUMS covers every other file and sha256sum -c passes; the
 #          SPDX document is of the source archive, of the package time
+# shared   the release's build of a tree that another build holds waits
+#          until that one lets it go (skipped, 77, where no other
+#          processor's tree is built)
 . "$(dirname "$0")/release.sh"
 
 case $mode in
@@ -142,8 +145,30 @@ sums)
             "$(sha1sum < "$tmp/u/word-$version/cmake/cpack/commit-time" | cut -d' ' -f1)"
     fi
     ;;
+shared)
+    p=$(sed -n 2p "$tmp/rows" | names)
+    [ -n "$p" ] || { echo "skipped: no other processor's tree is built here"; exit 77; }
+    # Built once, so that its second build has nothing to do and takes a
+    # second or two; meanwhile another build holds the tree's lock, as
+    # trees.cmake takes it, for 5 s, and says when it lets go.
+    built() { "$cmake" "$@" -Dtrees="$p" -Dtargets=release-files -P "$src/cmake/release/trees.cmake" > "$tmp/log" 2>&1; }
+    built "$@" || { cat "$tmp/log"; fail "the build of the tree of $p failed"; exit 1; }
+    cat > "$tmp/hold.cmake" <<EOF
+file(LOCK "$build/cross/$p.lock" GUARD PROCESS)
+file(WRITE "$tmp/held" "")
+execute_process(COMMAND sleep 5)
+file(WRITE "$tmp/released" "")
+EOF
+    "$cmake" -P "$tmp/hold.cmake" &
+    holder=$!
+    while [ ! -e "$tmp/held" ] && kill -0 "$holder" 2> /dev/null; do sleep 0.1; done
+    [ -e "$tmp/held" ] || { fail "another build could not hold the lock of the tree of $p"; exit 1; }
+    built "$@" || { cat "$tmp/log"; fail "the build of the tree of $p failed"; }
+    [ -e "$tmp/released" ] || fail "the tree of $p was built while another build held it"
+    wait
+    ;;
 *)
-    echo "usage: driver_test.sh make|bare|fails|owner|source|sums cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: driver_test.sh make|bare|fails|owner|source|sums|shared cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac

@@ -8,7 +8,8 @@
 #   build_here(TARGETS)    builds TARGETS in the build itself
 #   trees(NAMES TARGETS)   configures the tree of each processor of NAMES
 #                          and builds TARGETS in it, its output in
-#                          cross/NAME.log; stops where one fails, that
+#                          cross/NAME.log, once it holds the lock
+#                          cross/NAME.lock; stops where one fails, that
 #                          tree naming itself with the last lines of its log
 #
 #   cmake -Dsrc=SRC -Dbuild=BUILD -Doptions=OPTIONS -Dmake=MAKE -Dtrees=NAMES -Dtargets=TARGETS -P trees.cmake
@@ -83,10 +84,17 @@ function(now var)
   set(${var} ${now} PARENT_SCOPE)
 endfunction()
 
-# tree(NAME): configures and builds one tree, the recipe of trees().
+# tree(NAME): configures and builds one tree, the recipe of trees(). A tree
+# is built by one process at a time: the release and the cross tests may
+# reach it at once, and the second waits for the first, then finds built
+# what the first built.
 function(tree name)
   set(dir ${build}/cross/${name})
   set(log ${dir}.log)
+  file(LOCK ${dir}.lock GUARD FUNCTION TIMEOUT 3600 RESULT_VARIABLE locked)
+  if(NOT locked EQUAL 0)
+    message(FATAL_ERROR "The tree of ${name}, ${dir}, stayed locked by another build (${dir}.lock): ${locked}")
+  endif()
   now(start)
   # Configured again only where its options changed: its build configures
   # it again itself where its CMakeLists.txt did.
@@ -120,6 +128,13 @@ function(tree name)
     list(JOIN lines "\n" tail)
     message(FATAL_ERROR "The tree of ${name}, ${dir}, failed (exit status ${rc}); the end of its log, ${log}:\n${tail}")
   endif()
+  # What its release files leave out, which the release says too; said
+  # here, since the next build of the tree writes its log anew.
+  file(STRINGS ${log} lines REGEX "^-- Not made: ")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^-- " "" line "${line}")
+    message(STATUS "${line}")
+  endforeach()
   now(end)
   math(EXPR took "${end} - ${start}")
   message(STATUS "Built ${targets} for ${name} in ${took} s")
