@@ -129,32 +129,44 @@ signed() {
 # The version of the changelog's second entry, the release before this one.
 prev=$(sed -n 's/^word (\([^)]*\)) .*/\1/p' "$src/changelog" | sed -n 2p)
 
-# repo KIND URL VALUE...: as root, else exit 77, a release signed with $key
-# in $tmp/signed, made for a host whose folder is $host and whose address
-# is URL$host, and its KIND repository, apt or dnf, as $a and put there.
+# The signed release that the repository tests share, which Release.repos
+# makes once, as root: in $fix/signed, made for a host whose folder is
+# $host and whose address is file://$host/; the fingerprint of its key in
+# $fix/key; and in each $fix/refused/KIND-N/, a copy of its KIND
+# repository, apt or dnf, that apt-get or dnf must refuse, in repo/, and
+# what was done to it, in what. The keys go with Release.repos.
+fix=$build/test-repos
+host=$fix/host
+
+# repo KIND: as root, else exit 77, the KIND repository of the shared
+# release as $a, put on the host as a fresh copy, and its key as $key.
 repo() {
     if [ "$(id -u)" != 0 ]; then
         echo "skipped: $1 installs into a throw-away root as root only"
         exit 77
     fi
-    kind=$1
-    keys
-    host=$tmp/host
-    # With a slash at its end, which the URLs made of it must not double.
-    export WORD_REPO_URL=$2$host/
-    shift 2
-    signed "$tmp/signed" "$@"
-    unset WORD_REPO_URL
-    a=$tmp/signed/$kind
-    mkdir "$host" && cp -R "$a" "$host/$kind"
+    a=$fix/signed/$1
+    [ -d "$a" ] && [ -s "$fix/key" ] || { echo "FAIL: Release.repos made no $1 repository into $fix"; exit 1; }
+    key=$(cat "$fix/key")
+    rm -rf "${host:?}/$1" && cp -R "$a" "$host/$1"
 }
 
-# apt_repo VALUE...: the apt repository, where gpg and apt-get are here.
+# put KIND V: the copy of the KIND repository in the folder V, which
+# apt-get or dnf must refuse, on the host in its place, and what was done
+# to it as $what; false where there is no V, as where Release.repos made
+# none.
+put() {
+    [ -d "$2" ] || return 1
+    what=$(cat "$2/what")
+    rm -rf "${host:?}/$1" && cp -R "$2/repo" "$host/$1"
+}
+
+# apt_repo: the apt repository, where gpg and apt-get are here.
 apt_repo() {
     for t in gpg apt-ftparchive apt-get; do
         command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg apt-utils)"; exit 77; }
     done
-    repo apt file: "$@"
+    repo apt
 }
 # apt-get ROOT ARGS...: apt-get on the throw-away root ROOT, its own
 # sources, lists, cache and dpkg database, as root of that root.
@@ -176,14 +188,14 @@ apt_root() {
 }
 installed() { dpkg-query --admindir="$1/var/lib/dpkg" -W -f='${Version}' word 2> /dev/null; }
 
-# dnf_repo VALUE...: the dnf repository, where gpg, rpm, createrepo_c and
+# dnf_repo: the dnf repository, where gpg, rpm, createrepo_c and
 # dnf are here and this machine's RPM was made.
 dnf_repo() {
     for t in gpg rpm createrepo_c dnf; do
         command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c dnf)"; exit 77; }
     done
     [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
-    repo dnf file:// "$@"
+    repo dnf
 }
 # dnf_in ROOT ARGS...: dnf on the throw-away root ROOT, with the
 # repository as a user puts it into /etc/yum.repos.d/.

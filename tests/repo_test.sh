@@ -6,6 +6,10 @@
 #
 # (release.sh says what the arguments are.)
 #
+# repos    the signed release that the four tests below share (release.sh
+#          says what it holds), made once, as root only: its key signs,
+#          and another key of its own makes the copies of its repositories
+#          that apt-get and dnf must refuse
 # apt      the apt repository, copied to a folder as to a host: apt-get
 #          installs word from it into a throw-away root, with the source
 #          that the release makes, and removes it; and refuses it signed by
@@ -25,14 +29,46 @@
 #          install --only-upgrade word and dnf upgrade word install it (as
 #          root only)
 #
-# apt exits 77 (skipped) where gpg or apt-ftparchive is missing, dnf where
-# gpg, rpm, createrepo_c or dnf is, or no RPM was made; previous outside a
-# checkout, and apt_upgrade and dnf_upgrade also where it made no package.
+# repos exits 77 (skipped) where gpg is missing, apt where gpg or
+# apt-ftparchive is, dnf where gpg, rpm, createrepo_c or dnf is, or no RPM
+# was made; previous outside a checkout, and apt_upgrade and dnf_upgrade
+# also where it made no package.
 . "$(dirname "$0")/release.sh"
 
 case $mode in
+repos)
+    rm -rf "$fix"
+    if [ "$(id -u)" != 0 ]; then
+        echo "skipped: the repositories' tests install into throw-away roots as root only"
+        exit 77
+    fi
+    command -v gpg > /dev/null || { echo "skipped: gpg is missing (apt-get install gnupg)"; exit 77; }
+    keys
+    mkdir -p "$host" "$fix/refused"
+    # With a slash at its end, which the URLs made of it must not double.
+    export WORD_REPO_URL=file://$host/
+    signed "$fix/signed" "$@"
+    unset WORD_REPO_URL
+    echo "$key" > "$fix/key"
+    # What apt-get and dnf must refuse, each a copy of a repository of the
+    # release changed in its folder FOLDER: KIND|WHAT|FOLDER|CHANGE.
+    n=0
+    while IFS='|' read -r kind what folder change; do
+        [ -d "$fix/signed/$kind" ] || continue
+        n=$((n + 1))
+        v=$fix/refused/$kind-$n
+        mkdir "$v" && cp -R "$fix/signed/$kind" "$v/repo" && echo "$what" > "$v/what" || fail "could not copy the $kind repository"
+        (cd "$v/repo/$folder" && eval "$change") > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "could not make $what for $kind"; }
+    done <<EOF2
+apt|a repository signed by another key|dists/stable|rm InRelease Release.gpg && GNUPGHOME=$tmp/other gpg --batch --armor --clearsign -o InRelease Release && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o Release.gpg Release
+apt|a Packages changed after signing|dists/stable|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz
+dnf|a repository signed by another key|$dnf|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+dnf|an RPM changed after signing, its repository made again and signed|$dnf|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+EOF2
+    echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), and $n repositories to refuse"
+    ;;
 apt)
-    apt_repo "$@"
+    apt_repo
     same "the apt repository's files" "$(cd "$a" && find . -type f | LC_ALL=C sort)" \
         "./dists/stable/InRelease
 ./dists/stable/Release
@@ -43,7 +79,7 @@ apt)
 ./word.sources"
     cmp -s "$a/pool/main/$deb" "$out/$deb" || fail "the repository's $deb is not the release's"
     same "the source's fields" "$(grep -v '^ ' "$a/word.sources")" "Types: deb
-URIs: file:$host/apt
+URIs: file://$host/apt
 Suites: stable
 Components: main
 Signed-By:"
@@ -63,11 +99,11 @@ Signed-By:"
     apt_get "$r" remove -y word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "apt-get remove word failed"; }
     [ -e "$r/usr/bin/word" ] && fail "apt-get remove left /usr/bin/word"
 
-    # What apt-get must refuse, each in a copy of the repository on the host:
-    # it installs nothing then.
-    while IFS='|' read -r what change; do
-        rm -rf "$host/apt" && cp -R "$a" "$host/apt"
-        (cd "$host/apt/dists/stable" && eval "$change") || fail "could not make $what"
+    # What apt-get must refuse (Release.repos made each), each put on the
+    # host in turn: it installs nothing then.
+    what=""
+    for v in "$fix"/refused/apt-*; do
+        put apt "$v" || continue
         apt_root "$r"
         apt_get "$r" update > "$tmp/log" 2>&1
         apt_get "$r" install -y word >> "$tmp/log" 2>&1 && fail "apt-get installed word from $what"
@@ -76,18 +112,16 @@ Signed-By:"
             { cat "$tmp/log"; fail "apt-get said nothing of $what"; }
         echo "apt-get of $what:"
         sed 's/^/  /' "$tmp/said"
-    done <<EOF2
-a repository signed by another key|rm InRelease Release.gpg && GNUPGHOME=$tmp/other gpg --batch --armor --clearsign -o InRelease Release && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o Release.gpg Release
-a Packages changed after signing|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz
-EOF2
+    done
+    [ -n "$what" ] || fail "Release.repos made no apt repository to refuse"
     ;;
 dnf)
-    dnf_repo "$@"
+    dnf_repo
     base=$dnf
     same "the dnf repository's files" "$(cd "$a" && find . -type f ! -path './*/repodata/*-*' | LC_ALL=C sort)" \
         "$(printf './%s\n' "$base/$rpm" "$base/repodata/repomd.xml" "$base/repodata/repomd.xml.asc" word-signing-key.asc word.repo |
            LC_ALL=C sort)"
-    cmp -s "$a/$base/$rpm" "$tmp/signed/$rpm" || fail "the repository's $rpm is not the signed release's"
+    cmp -s "$a/$base/$rpm" "$fix/signed/$rpm" || fail "the repository's $rpm is not the signed release's"
     same "word.repo" "$(cat "$a/word.repo")" "[word]
 name=word
 baseurl=file://$host/dnf/\$basearch
@@ -104,20 +138,18 @@ gpgkey=file://$host/dnf/word-signing-key.asc"
     # repository's signature, then for the package's.
     same "the times dnf asked to import the key" "$(grep -c '^Importing GPG key' "$tmp/log")" 2
 
-    # What dnf must refuse, each in a copy of the repository on the host:
-    # it installs nothing then.
-    while IFS='|' read -r what change; do
-        rm -rf "$host/dnf" && cp -R "$a" "$host/dnf"
-        (cd "$host/dnf/$base" && eval "$change") > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "could not make $what"; }
+    # What dnf must refuse (Release.repos made each), each put on the host
+    # in turn: it installs nothing then.
+    what=""
+    for v in "$fix"/refused/dnf-*; do
+        put dnf "$v" || continue
         dnf_root "$r"
         dnf_in "$r" install word > "$tmp/log" 2>&1 && fail "dnf installed word from $what"
         [ -e "$r/usr/bin/word" ] && fail "dnf left word installed from $what"
         echo "dnf of $what:"
         grep -v -e '^ *$' -e '^Importing GPG key' -e '^ Userid' -e '^ Fingerprint' -e '^ From' "$tmp/log" | sed 's/^/  /'
-    done <<EOF2
-a repository signed by another key|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
-an RPM changed after signing, its repository made again and signed|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
-EOF2
+    done
+    [ -n "$what" ] || fail "Release.repos made no dnf repository to refuse"
     ;;
 previous)
     # The previous release, made by the release target of its own commit, as
@@ -165,7 +197,7 @@ apt_upgrade)
     # before there was a repository, and then the repository's source.
     old=$build/test-previous/word_${prev}_$debian.deb
     [ -f "$old" ] || { echo "skipped: there is no package of the previous release, $old (Release.previous makes it, in a checkout)"; exit 77; }
-    apt_repo "$@"
+    apt_repo
     r=$tmp/root
     apt_root "$r"
     dpkg --root="$r" --log="$r/var/log/dpkg.log" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dpkg -i of $old failed"; }
@@ -186,7 +218,7 @@ dnf_upgrade)
     # The same, with the previous release's RPM installed by rpm.
     old=$build/test-previous/word-$prev-1.$rpmarch.rpm
     [ -f "$old" ] || { echo "skipped: there is no RPM of the previous release, $old (Release.previous makes it, in a checkout, where rpmbuild is)"; exit 77; }
-    dnf_repo "$@"
+    dnf_repo
     r=$tmp/root
     dnf_root "$r"
     rpm --root "$r" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i of $old failed"; }
@@ -204,7 +236,7 @@ dnf_upgrade)
     dnf_in "$r" check-update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf check-update offers the above after the upgrade"; }
     ;;
 *)
-    echo "usage: repo_test.sh apt|dnf|previous|apt_upgrade|dnf_upgrade cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: repo_test.sh repos|apt|dnf|previous|apt_upgrade|dnf_upgrade cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac
