@@ -138,13 +138,16 @@ prev=$(sed -n 's/^word (\([^)]*\)) .*/\1/p' "$src/changelog" | sed -n 2p)
 fix=$build/test-repos
 host=$fix/host
 
+# root_only WHO: exit 77 unless this runs as root, saying that WHO
+# installs into throw-away roots, which it can only as root.
+root_only() {
+    [ "$(id -u)" = 0 ] || { echo "skipped: $1 into a throw-away root as root only"; exit 77; }
+}
+
 # repo KIND: as root, else exit 77, the KIND repository of the shared
 # release as $a, put on the host as a fresh copy, and its key as $key.
 repo() {
-    if [ "$(id -u)" != 0 ]; then
-        echo "skipped: $1 installs into a throw-away root as root only"
-        exit 77
-    fi
+    root_only "$1 installs"
     a=$fix/signed/$1
     [ -d "$a" ] && [ -s "$fix/key" ] || { echo "FAIL: Release.repos made no $1 repository into $fix"; exit 1; }
     key=$(cat "$fix/key")

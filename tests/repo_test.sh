@@ -38,10 +38,7 @@
 case $mode in
 repos)
     rm -rf "$fix"
-    if [ "$(id -u)" != 0 ]; then
-        echo "skipped: the repositories' tests install into throw-away roots as root only"
-        exit 77
-    fi
+    root_only "each test of the repositories installs"
     command -v gpg > /dev/null || { echo "skipped: gpg is missing (apt-get install gnupg)"; exit 77; }
     keys
     mkdir -p "$host" "$fix/refused"
