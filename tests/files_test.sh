@@ -12,7 +12,7 @@
 # lintian  lintian --pedantic -I says nothing of any Debian package
 # rpm      each RPM: its fields, files, changelog and times; installed into a
 #          throw-away root, where its command runs, the Debian package's;
-#          the source RPM: the source archive and its word.rpmbuild
+#          the source RPM: the source archive and its word.spec
 # rpmlint  rpmlint reports nothing of any RPM, the source RPM too, but what cmake/release/rpmlint.toml
 #          filters, each filter with its reason and each matching something
 #
@@ -136,19 +136,19 @@ drwxr-xr-x root/root $t  /usr/share/licenses/word
     done < "$tmp/rows"
 
     # The source RPM: the source archive, the release's own, and the
-    # word.rpmbuild in it, which the binary RPMs were made by too.
+    # word.spec in it, which the binary RPMs were made by too.
     p=$out/word-$version-1.src.rpm
     if [ -f "$out/$srcball" ]; then
         [ -f "$p" ] || fail "no source RPM beside $srcball"
         same "the source RPM's files" "$(rpm -qlp "$p" 2> /dev/null)" "word-$version.tar.gz
-word.rpmbuild"
+word.spec"
         same "the source RPM's build time" "$(rpm -qp --qf '%{BUILDTIME}' "$p" 2> /dev/null)" "$t"
         mkdir "$tmp/srpm" && (cd "$tmp/srpm" && rpm2cpio "$p" | cpio -idm --quiet) 2> "$tmp/err" ||
             { cat "$tmp/err"; fail "rpm2cpio cannot unpack the source RPM"; }
         cmp -s "$tmp/srpm/word-$version.tar.gz" "$out/$srcball" || fail "the source RPM's archive is not $srcball"
-        tar -xzOf "$out/$srcball" "word-$version/word.rpmbuild" | cmp -s - "$tmp/srpm/word.rpmbuild" ||
-            fail "the source RPM's word.rpmbuild is not that of $srcball"
-        cmp -s "$tmp/srpm/word.rpmbuild" "$build/word.rpmbuild" || fail "the source's word.rpmbuild is not the one the build made"
+        tar -xzOf "$out/$srcball" "word-$version/word.spec" | cmp -s - "$tmp/srpm/word.spec" ||
+            fail "the source RPM's word.spec is not that of $srcball"
+        cmp -s "$tmp/srpm/word.spec" "$build/word.spec" || fail "the source's word.spec is not the one the build made"
     fi
     ;;
 rpmlint)

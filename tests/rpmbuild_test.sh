@@ -1,13 +1,13 @@
 #!/bin/sh
 # word built from its source as an RPM distribution builds it, by the
-# word.rpmbuild in the source, with rpmbuild as a normal user (nobody, where
+# word.spec in the source, with rpmbuild as a normal user (nobody, where
 # the test runs as root):
 #
 #   rpmbuild_test.sh MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
 #
 # (release.sh says what the arguments are.)
 #
-# archive  rpmbuild -ba of the word.rpmbuild of the release's source
+# archive  rpmbuild -ba of the word.spec of the release's source
 #          archive, taken out of it as BUILDING.md says, with the archive as
 #          its source, its tests run in %check; the RPM it makes has the
 #          licences, the README and the page, and installed by dnf into a
@@ -69,9 +69,9 @@ drwxr-xr-x root/root  /usr/share/licenses/word
 
 case $mode in
 archive)
-    cp "$out/$srcball" "$u/" && tar -xzf "$u/$srcball" -C "$u" "word-$version/word.rpmbuild" ||
-        { fail "$srcball holds no word-$version/word.rpmbuild"; exit 1; }
-    build -ba --define "_sourcedir $u" "$u/word-$version/word.rpmbuild"
+    cp "$out/$srcball" "$u/" && tar -xzf "$u/$srcball" -C "$u" "word-$version/word.spec" ||
+        { fail "$srcball holds no word-$version/word.spec"; exit 1; }
+    build -ba --define "_sourcedir $u" "$u/word-$version/word.spec"
     grep -q 'ctest .*-L .*unit|command' "$tmp/log" && grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" ||
         fail "rpmbuild -ba ran no tests in %check, or they failed"
     installs

@@ -1,8 +1,8 @@
-# Included at configure time: writes word.rpmbuild, what rpmbuild builds the
-# RPM by, into the build folder from cmake/release/word.rpmbuild.in: the
+# Included at configure time: writes word.spec, what rpmbuild builds the
+# RPM by, into the build folder from cmake/release/word.spec.in: the
 # version, the description (about, and for the shipped list, its count of
 # words and where they come from) and the changelog, the project's changelog
-# turned from Debian's format into RPM's. The source's own word.rpmbuild,
+# turned from Debian's format into RPM's. The source's own word.spec,
 # which the source archive and the source RPM carry, must be this file: the
 # release stops where it is not, and says how to make it so.
 #
@@ -74,4 +74,4 @@ if(rpm_changelog STREQUAL "")
   message(FATAL_ERROR "changelog: no entry for the RPM")
 endif()
 string(REPLACE "${semi}" ";" rpm_changelog "${rpm_changelog}")
-configure_file(${CMAKE_SOURCE_DIR}/cmake/release/word.rpmbuild.in ${CMAKE_BINARY_DIR}/word.rpmbuild @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/release/word.spec.in ${CMAKE_BINARY_DIR}/word.spec @ONLY)

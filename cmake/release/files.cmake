@@ -4,7 +4,7 @@
 #   word_VERSION_DEBIAN.deb           the Debian package, as cpack -G DEB makes it
 #   word-VERSION-UNAME-linux.tar.gz   the stripped command, its page, the README
 #                                     and the licences, for any Linux on UNAME
-#   word-VERSION-1.RPM.rpm            the RPM, by the build's word.rpmbuild
+#   word-VERSION-1.RPM.rpm            the RPM, by the build's word.spec
 #
 # DEBIAN, UNAME and RPM being its processor's row of CMakePresets.json, from
 # the values of the tree it is run for (release_values in
@@ -91,7 +91,7 @@ function(processor_files w made)
       --mtime=@${time} --directory=${w}/bin ${bin}
       COMMAND ${gzip} -9n OUTPUT_FILE ${made}/${bin}.tar.gz)
 
-  # The RPM, by word.rpmbuild, of the files already built.
+  # The RPM, by word.spec, of the files already built.
   set(name word-${version}-1.${row_rpm}.rpm)
   if(NOT rpmbuild)
     message(STATUS "Not made: ${name}, rpmbuild is missing (apt-get install rpm)")
@@ -103,9 +103,9 @@ function(processor_files w made)
 endfunction()
 
 # source_rpm(WORK ARCHIVE FILE MADE): the source RPM, word-VERSION-1.src.rpm,
-# of the source archive ARCHIVE and FILE, the word.rpmbuild in it, made in the
+# of the source archive ARCHIVE and FILE, the word.spec in it, made in the
 # folder WORK and copied into the folder MADE. It keeps its two files with
-# their modes, which are set here, and its word.rpmbuild as rpmbuild read
+# their modes, which are set here, and its word.spec as rpmbuild read
 # it, the folders and the jobs of the build in it: they are the same in
 # every build, the folders relative to the one it runs in, which holds the
 # archive.
@@ -113,9 +113,9 @@ function(source_rpm w archive rpmfile made)
   set(name word-${version}-1.src.rpm)
   file(MAKE_DIRECTORY ${w}/rpm)
   file(COPY_FILE ${archive} ${w}/rpm/word-${version}.tar.gz)
-  file(COPY_FILE ${rpmfile} ${w}/rpm/word.rpmbuild)
-  file(CHMOD ${w}/rpm/word-${version}.tar.gz ${w}/rpm/word.rpmbuild PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-  rpmbuild(${w}/rpm -bs word.rpmbuild --define "_sourcedir ." --define "_builddir ." --define "_buildrootdir ."
+  file(COPY_FILE ${rpmfile} ${w}/rpm/word.spec)
+  file(CHMOD ${w}/rpm/word-${version}.tar.gz ${w}/rpm/word.spec PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  rpmbuild(${w}/rpm -bs word.spec --define "_sourcedir ." --define "_builddir ." --define "_buildrootdir ."
            --define "_smp_build_ncpus 1")
   file(COPY_FILE ${w}/rpm/out/${name} ${made}/${name})
 endfunction()

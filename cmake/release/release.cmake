@@ -5,7 +5,7 @@
 #   word-VERSION-1.RPM.rpm   of each processor of CMakePresets.json
 #                            (files.cmake makes them)
 #   word-VERSION.tar.gz      the source of the commit, by git archive
-#   word-VERSION-1.src.rpm   the source RPM, of that archive and its word.rpmbuild
+#   word-VERSION-1.src.rpm   the source RPM, of that archive and its word.spec
 #   word-VERSION.spdx        what reuse says of the source's files
 #   SHA256SUMS               the sha256 of each, for sha256sum -c
 #
@@ -74,17 +74,17 @@ else()
   message(STATUS "Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, "
                  "and there is no SHA256SUMS.asc, word-signing-key.asc, apt/ or dnf/")
 endif()
-# The word.rpmbuild that the source archive holds is what a packager and the
+# The word.spec that the source archive holds is what a packager and the
 # source RPM build by: it must be the one that this build wrote.
 if(shipped)
   if(commit)
-    execute_process(COMMAND ${git} -C ${src} show ${commit}:word.rpmbuild OUTPUT_VARIABLE committed ERROR_QUIET)
-  elseif(EXISTS ${src}/word.rpmbuild)
-    file(READ ${src}/word.rpmbuild committed)
+    execute_process(COMMAND ${git} -C ${src} show ${commit}:word.spec OUTPUT_VARIABLE committed ERROR_QUIET)
+  elseif(EXISTS ${src}/word.spec)
+    file(READ ${src}/word.spec committed)
   endif()
   file(READ ${rpmfile} written)
   if(NOT committed STREQUAL written)
-    stop("No release: the word.rpmbuild of the source is not the one that cmake/release/word.rpmbuild.in makes now; cp '${rpmfile}' '${src}/word.rpmbuild' and commit it")
+    stop("No release: the word.spec of the source is not the one that cmake/release/word.spec.in makes now; cp '${rpmfile}' '${src}/word.spec' and commit it")
   endif()
 endif()
 
@@ -138,14 +138,14 @@ else()
   set(tree ${work}/spdx/word-${version})
 endif()
 
-# The source RPM, of the source archive and the word.rpmbuild in it (files.cmake).
+# The source RPM, of the source archive and the word.spec in it (files.cmake).
 set(name word-${version}-1.src.rpm)
 if(NOT rpmbuild)
   message(STATUS "Not made: ${name}, rpmbuild is missing (apt-get install rpm)")
 elseif(NOT commit)
   message(STATUS "Not made: ${name}, ${why}")
 else()
-  source_rpm(${work}/srpm ${made}/word-${version}.tar.gz ${tree}/word.rpmbuild ${made})
+  source_rpm(${work}/srpm ${made}/word-${version}.tar.gz ${tree}/word.spec ${made})
 endif()
 
 # The SPDX document of the source: of the source archive's files, or where
