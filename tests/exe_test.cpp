@@ -9,8 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,16 +20,30 @@
 
 namespace {
 
-// The object files in a list of paths joined with ':'.
-std::vector<elf> objects(std::string_view list)
+// The functions of an executable, by the names that objdump gives them,
+// demangled, and those of them that call the stack guard's failure
+// (__stack_chk_fail, or __stack_chk_fail_local where the C library has it so).
+struct guards {
+    std::set<std::string> all, guarded;
+};
+
+guards stack_guards(const std::string& objdump, const std::string& exe)
 {
-    std::vector<elf> v;
-    while (!list.empty()) {
-        size_t c = list.find(':');
-        v.emplace_back(std::string(list.substr(0, c)));
-        list.remove_prefix(c == list.npos ? list.size() : c + 1);
+    auto o = run(objdump, {.args = {"-d", "-C", "--no-show-raw-insn", exe}});
+    EXPECT_EQ(o.status, 0) << o.err;
+    guards g;
+    std::string fn;
+    std::istringstream in(o.out);
+    for (std::string line; std::getline(in, line);) {
+        size_t open = line.find(" <");
+        if (open != line.npos && line.ends_with(">:")) {
+            fn = line.substr(open + 2, line.size() - open - 4);
+            g.all.insert(fn);
+        } else if (!fn.empty() && line.find("<__stack_chk_fail") != line.npos) {
+            g.guarded.insert(fn);
+        }
     }
-    return v;
+    return g;
 }
 
 // The full path of a program found on PATH, or "" where there is none.
@@ -177,31 +190,52 @@ TEST(Exe, IsLinkedHardened)
 
 TEST(Exe, ItsCodeIsCompiledHardened)
 {
-    // A static executable holds all of libc's own checked functions, whatever
-    // the program calls, so the evidence is read from the objects that the
-    // command is linked from. Debian's gcc adds no stack protector of its own
-    // accord: a call of the guard shows -fstack-protector-strong was given.
-    // main.cpp has local arrays, so it must call the guard.
-    std::map<std::string, bool> guarded;
-    for (auto& o : objects(WORD_OBJECTS ":" LISTSTREAM_OBJECTS))
-        if (o.path.ends_with(".cpp.o"))
-            guarded[std::filesystem::path(o.path).filename()] = o.undefined().count("__stack_chk_fail");
-    ASSERT_TRUE(guarded.count("main.cpp.o")) << WORD_OBJECTS;
-    ASSERT_TRUE(guarded.count("read.cpp.o")) << LISTSTREAM_OBJECTS;
-    EXPECT_TRUE(guarded["main.cpp.o"]) << "main.cpp is built without a stack protector";
-    EXPECT_TRUE(guarded["read.cpp.o"]) << "the reader is built without a stack protector";
+    if (!HARDENED)
+        GTEST_SKIP() << "built with WORD_HARDENING=OFF, as for the sanitizers";
+    // Read from the linked executable: under link-time optimization the
+    // objects hold no code. A static one holds all of libc's checked
+    // functions whatever the program calls, so it is the command's own
+    // functions that are looked at. main has a local array and takes the
+    // address of others, so that -fstack-protector-strong must guard it; so
+    // must some function of the reader, unless the optimizer put all of it
+    // into main.
+    std::string objdump = OBJDUMP;
+    if (objdump.empty())
+        GTEST_SKIP() << "no objdump (binutils) to read the command's code with";
+    auto g = stack_guards(objdump, WORD);
+    ASSERT_TRUE(g.all.count("main")) << objdump << " found no main in " << WORD;
+    EXPECT_TRUE(g.guarded.count("main")) << "main is built without a stack protector";
+    std::vector<std::string> reader;
+    bool guarded = false;
+    for (auto& f : g.all)
+        if (f.starts_with("liststream::")) {
+            reader.push_back(f);
+            guarded = guarded || g.guarded.count(f);
+        }
+    if (reader.empty())
+        std::printf("the reader is all inlined into main\n");
+    else
+        EXPECT_TRUE(guarded) << "none of the reader's " << reader.size() << " functions is built with a stack protector";
 
-    // _FORTIFY_SOURCE turns a call into its checked __*_chk form only where
-    // the size of the destination is known when compiled, and neither the
-    // command nor the reader makes such a call: their copies go into memory
-    // that room allocates. So a probe built with the same options must show
-    // that they turn the checks on with this compiler and C library.
-    auto probe = objects(FORTIFY_PROBE);
-    ASSERT_EQ(probe.size(), 1u);
-    if (!probe[0].defined().count("fortify_probe_optimized"))
-        GTEST_SKIP() << "the command is compiled without optimization (no __OPTIMIZE__), where _FORTIFY_SOURCE does nothing";
-    EXPECT_TRUE(probe[0].undefined().count("__memcpy_chk")) << "_FORTIFY_SOURCE is not in effect";
-    EXPECT_TRUE(probe[0].undefined().count("__stack_chk_fail")) << "no stack protector in the probe";
+    // Neither the command nor the reader makes a call that _FORTIFY_SOURCE
+    // can check (no copy into a buffer of a size known when compiled: their
+    // copies go into memory that room allocates), so a probe built and
+    // linked as they are shows what their options do: the level in effect,
+    // whatever the distribution's flags asked for, and both checks ending a
+    // run that writes past a buffer.
+    auto smash = run(FORTIFY_PROBE, {.args = {"smash"}});
+    EXPECT_EQ(smash.signal, SIGABRT) << "status " << smash.status << ", " << smash.err;
+    EXPECT_NE(smash.err.find("stack smashing detected"), smash.err.npos) << smash.err;
+    auto level = run(FORTIFY_PROBE);
+    ASSERT_EQ(level.status, 0) << level.err;
+    if (!FORTIFIED)
+        GTEST_SKIP() << "a Debug build is not fortified (the probe says " << level.out << ")";
+    if (level.out == "unoptimized\n")
+        GTEST_SKIP() << "compiled without optimization, where _FORTIFY_SOURCE does nothing";
+    EXPECT_EQ(level.out, "fortify 3\n");
+    auto overflow = run(FORTIFY_PROBE, {.args = {"overflow"}});
+    EXPECT_EQ(overflow.signal, SIGABRT) << "status " << overflow.status << ", " << overflow.err;
+    EXPECT_NE(overflow.err.find("buffer overflow detected"), overflow.err.npos) << overflow.err;
 }
 
 }  // namespace

@@ -11,11 +11,15 @@
 # wherever a function has an array or takes a local's address, and glibc's
 # checked calls wherever a size is known (which needs optimization, so not in
 # Debug builds). WORD_HARDENING=OFF is for sanitizer builds.
+#
+# The level is set with -Wp, as distributions set theirs (-Wp,-D_FORTIFY_SOURCE=2
+# in CFLAGS): gcc hands every -D to the preprocessor before every -Wp, so a
+# plain -D here would lose to a lower level in CFLAGS, and warn that it was
+# redefined. These come after CFLAGS, and so are the last word.
 option(WORD_HARDENING "Build the command and its reader with stack protector and _FORTIFY_SOURCE" ON)
 set(hardening)
 if(WORD_HARDENING)
-  set(hardening -fstack-protector-strong
-    $<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=3>)
+  set(hardening -fstack-protector-strong $<$<NOT:$<CONFIG:Debug>>:-Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3>)
 endif()
 # The folders of the source and the build are mapped to fixed names wherever a
 # path would be written into an object (debug info, where there is any), so
