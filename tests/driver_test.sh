@@ -24,6 +24,11 @@
 # shared   the release's build of a tree that another build holds waits
 #          until that one lets it go (skipped, 77, where no other
 #          processor's tree is built)
+# flags    a tree of another processor, configured and built by a build
+#          whose environment holds Arch's or Fedora's flags for this
+#          machine's compiler (-march=x86-64, say), as their packaging
+#          exports them, takes none of them (skipped, 77, where no other
+#          processor's tree is built)
 . "$(dirname "$0")/release.sh"
 
 case $mode in
@@ -167,8 +172,25 @@ EOF
     [ -e "$tmp/released" ] || fail "the tree of $p was built while another build held it"
     wait
     ;;
+flags)
+    [ -n "$(sed -n 2p "$tmp/rows")" ] || { echo "skipped: no other processor's tree is built here"; exit 77; }
+    row "$(sed -n 2p "$tmp/rows")"
+    . "$(dirname "$0")/flags.sh"
+    for d in arch fedora; do
+        t=$tmp/$d/cross/$debian
+        (distro_flags $d && "$cmake" "$@" -Dbuild="$tmp/$d" -Dtrees="$debian" -Dtargets=word -P "$src/cmake/release/trees.cmake") \
+            > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "the tree of $debian does not build under $d's flags"; continue; }
+        same "the flags of the tree of $debian under $d's" \
+            "$(grep -E '^CMAKE_(C|CXX|ASM|EXE_LINKER)_FLAGS:' "$t/CMakeCache.txt")" "CMAKE_ASM_FLAGS:STRING=
+CMAKE_CXX_FLAGS:STRING=
+CMAKE_C_FLAGS:STRING=
+CMAKE_EXE_LINKER_FLAGS:STRING="
+        if command -v "$emu" > /dev/null; then runs "$t/word" "$emu"; fi
+        echo "$d: the tree of $debian builds with its own flags"
+    done
+    ;;
 *)
-    echo "usage: driver_test.sh make|bare|fails|owner|source|sums|shared cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: driver_test.sh make|bare|fails|owner|source|sums|shared|flags cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac

@@ -68,7 +68,14 @@ if(WORD_MKBLOCK)
 else()
   set(step $<TARGET_FILE:mkblock>)
 endif()
-set(tree_options -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE} -DWORDLIST=${WORDLIST}
+# A tree takes none of this build's flags (trees.cmake), so a build type
+# whose flags are only those (None, as distributions build) is Release there.
+if(CMAKE_BUILD_TYPE MATCHES "^(Debug|Release|RelWithDebInfo|MinSizeRel)$")
+  set(tree_type ${CMAKE_BUILD_TYPE})
+else()
+  set(tree_type Release)
+endif()
+set(tree_options -DCMAKE_BUILD_TYPE=${tree_type} -DWORDLIST=${WORDLIST}
     -DWORD_HARDENING=${WORD_HARDENING} -DWORD_MAP_PATHS=${WORD_MAP_PATHS} -DWORD_WERROR=${WORD_WERROR}
     -DBUILD_TESTING=${BUILD_TESTING}
     -DWORD_MKBLOCK=${step} -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON)

@@ -104,9 +104,13 @@ function(tree name)
   if(EXISTS ${configured})
     file(READ ${configured} was)
   endif()
+  # The flags that a distribution's packaging exports are the host
+  # compiler's (-march=x86-64, say), which another processor's compiler
+  # refuses: a tree builds with its own toolchain's flags alone.
+  set(own ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS --unset=LDFLAGS --unset=ASMFLAGS)
   if(NOT EXISTS ${dir}/CMakeCache.txt OR NOT was STREQUAL "${src}\n${options}")
     file(REMOVE ${configured})
-    execute_process(COMMAND ${CMAKE_COMMAND} --preset ${name} -S ${src} -B ${dir} -G "Unix Makefiles" ${options}
+    execute_process(COMMAND ${own} ${CMAKE_COMMAND} --preset ${name} -S ${src} -B ${dir} -G "Unix Makefiles" ${options}
                     OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
     if(rc EQUAL 0)
       file(WRITE ${configured} "${src}\n${options}")
@@ -114,7 +118,7 @@ function(tree name)
   endif()
   file(WRITE ${log} "${out}")
   if(rc EQUAL 0)
-    execute_process(COMMAND ${CMAKE_COMMAND} --build ${dir} --target ${targets}
+    execute_process(COMMAND ${own} ${CMAKE_COMMAND} --build ${dir} --target ${targets}
                     OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE rc)
     file(APPEND ${log} "${out}")
   endif()
