@@ -1,7 +1,7 @@
 #!/bin/sh
 # The build from the user's side:
 #
-#   build_test.sh wordlist|changelog|unknown|mkblock|folders cmake srcdir builddir version ROWS
+#   build_test.sh wordlist|changelog|unknown|mkblock|folders|flags cmake srcdir builddir version ROWS
 #
 # wordlist  configures with a WORDLIST that is missing, a folder or
 #           unreadable: configuring must stop with one line naming it
@@ -21,6 +21,13 @@
 #           release, as the suite's with umask 077 and in another time zone
 #           and locale, for Reproducible.release to compare; skipped, 77,
 #           outside a checkout
+# flags     builds the reader and a probe compiled and linked as the command
+#           is, under Debian's, Arch's (now and as pacman 6.0 had them) and
+#           Fedora's flags (tests/flags.sh) as
+#           their packaging gives them: no compile may warn, and the level
+#           of _FORTIFY_SOURCE in effect must be the project's, 3, whatever
+#           level the flags ask for (skipped, 77, without GoogleTest, whose
+#           absence leaves the probe out)
 #
 # ROWS is the file of the processors' rows (release.sh says what it holds).
 set -u
@@ -39,6 +46,23 @@ built() {
 }
 
 case $mode in
+flags)
+    . "$(dirname "$0")/flags.sh"
+    for d in debian arch arch6 fedora; do
+        rm -rf "$tmp/b"
+        (distro_flags $d && cd "$tmp" && "$cmake" -S "$src" -B "$tmp/b" -DCMAKE_BUILD_TYPE=None > "$tmp/log" 2>&1) ||
+            { cat "$tmp/log"; fail "configuring under $d's flags failed"; continue; }
+        if grep -q "need GoogleTest" "$tmp/log"; then
+            echo "skipped: without GoogleTest there is no probe"
+            exit 77
+        fi
+        "$cmake" --build "$tmp/b" --target liststream fortify-probe > "$tmp/build.log" 2>&1 ||
+            { cat "$tmp/build.log"; fail "building under $d's flags failed"; continue; }
+        grep -i 'warning' "$tmp/build.log" && fail "a compile under $d's flags warned, as above"
+        same "the level of _FORTIFY_SOURCE under $d's flags" "$("$tmp/b/tests/fortify-probe")" "fortify 3"
+        echo "$d: fortify 3, and no warning"
+    done
+    ;;
 wordlist)
     mkdir "$tmp/folder" && : > "$tmp/unreadable" && chmod 000 "$tmp/unreadable"
     while IFS='|' read -r list says; do

@@ -6,7 +6,10 @@
 #                        Arch's makepkg.conf
 #   distro_flags NAME    exports CFLAGS, CXXFLAGS and LDFLAGS as NAME's
 #                        packaging does: arch (makepkg, with its lto and
-#                        debug options), fedora (%set_build_flags, less the
+#                        debug options), arch6 (the same, as pacman 6.0's
+#                        makepkg.conf had them, the makepkg that Debian has:
+#                        -Wp,-D_FORTIFY_SOURCE=2, no frame pointers), fedora
+#                        (%set_build_flags, less the
 #                        -specs= files and the package note that only Fedora
 #                        has, and -Wno-complain-wrong-lang, which only gcc 14
 #                        knows) or debian (dpkg-buildflags, CPPFLAGS added to
@@ -25,6 +28,8 @@ arch_cxxflags="$arch_cflags -Wp,-D_GLIBCXX_ASSERTIONS"
 arch_ldflags="-Wl,-O1 -Wl,--sort-common -Wl,--as-needed -Wl,-z,relro -Wl,-z,now -Wl,-z,pack-relative-relocs"
 arch_ltoflags="-flto=auto"
 arch_debugflags="-g"
+arch6_cflags="$x86 -O2 -pipe -fno-plt -fexceptions -Wp,-D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security -fstack-clash-protection${x86:+ -fcf-protection}"
+arch6_ldflags="-Wl,-O1,--sort-common,--as-needed,-z,relro,-z,now"
 fedora_optflags="-O2 -flto=auto -ffat-lto-objects -fexceptions -g -grecord-gcc-switches -pipe -Wall -Werror=format-security -Wp,-U_FORTIFY_SOURCE,-D_FORTIFY_SOURCE=3 -Wp,-D_GLIBCXX_ASSERTIONS -fstack-protector-strong ${x86:+-m64 $x86} -fasynchronous-unwind-tables -fstack-clash-protection $cet"
 fedora_ldflags="-Wl,-z,relro -Wl,--as-needed -Wl,-z,pack-relative-relocs -Wl,-z,now -Wl,--build-id=sha1 -flto=auto"
 
@@ -34,6 +39,11 @@ distro_flags() {
         CFLAGS="$arch_cflags $arch_ltoflags $arch_debugflags"
         CXXFLAGS="$arch_cxxflags $arch_ltoflags $arch_debugflags"
         LDFLAGS="$arch_ldflags $arch_ltoflags"
+        ;;
+    arch6)
+        CFLAGS="$arch6_cflags $arch_ltoflags $arch_debugflags"
+        CXXFLAGS="$arch6_cflags -Wp,-D_GLIBCXX_ASSERTIONS $arch_ltoflags $arch_debugflags"
+        LDFLAGS="$arch6_ldflags $arch_ltoflags"
         ;;
     fedora)
         CFLAGS=$fedora_optflags CXXFLAGS=$fedora_optflags LDFLAGS=$fedora_ldflags
