@@ -158,7 +158,14 @@ folders)
     others=$(tail -n +2 "$rows" | names)
     [ -n "$others" ] || others=$(head -n1 "$rows" | names)
     jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
-    { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON -DWORD_PROCESSORS="$others" && "$cmake" --build "$b" -j"$jobs"; } > "$tmp/log" 2>&1 ||
+    # Configured as the suite's build is, its type and flags among it,
+    # whether they came from the environment or the command line.
+    suite() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+    set --
+    for v in CMAKE_BUILD_TYPE CMAKE_C_FLAGS CMAKE_CXX_FLAGS CMAKE_EXE_LINKER_FLAGS WORD_HARDENING WORD_MAP_PATHS; do
+        set -- "$@" "-D$v=$(suite $v)"
+    done
+    { "$cmake" -S "$d" -B "$b" -DWORD_WERROR=ON -DWORD_PROCESSORS="$others" "$@" && "$cmake" --build "$b" -j"$jobs"; } > "$tmp/log" 2>&1 ||
         { tail -n 40 "$tmp/log"; fail "the build in \"$b\" failed"; exit 1; }
     # Installing apart, after the docs: reuse lint reads the build folder,
     # which is inside this clone, and must not meet cpack's files half made.

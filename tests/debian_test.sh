@@ -69,9 +69,12 @@ EOF
 printf '#!/usr/bin/make -f\n%%:\n\tdh $@ --buildsystem=cmake\n' > "$d/debian/rules"
 chmod +x "$d/debian/rules"
 
-# As a normal user: nobody, where this runs as root.
+# As a normal user: nobody, where this runs as root; with the flags that
+# dpkg-buildflags gives, as on Debian's builders, not those of whatever runs
+# the suite, which debhelper would take instead, and for the host's compiler.
 start=$(date +%s)
-if ! (cd "$d" && as_user "$tmp/pkg" dpkg-buildpackage -us -uc -b $options) > "$tmp/build.log" 2>&1; then
+if ! (cd "$d" && as_user "$tmp/pkg" env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS dpkg-buildpackage -us -uc -b $options) \
+    > "$tmp/build.log" 2>&1; then
     tail -n 60 "$tmp/build.log"
     fail "dpkg-buildpackage -us -uc -b $options failed"
     exit 1

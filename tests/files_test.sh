@@ -13,7 +13,7 @@
 # rpm      each RPM: its fields, files, changelog and times; installed into a
 #          throw-away root, where its command runs, the Debian package's;
 #          the source RPM: the source archive and its word.spec
-# rpmlint  rpmlint reports nothing of any RPM, the source RPM too, but what cmake/release/rpmlint.toml
+# rpmlint  rpmlint reports nothing of any RPM, the source RPM and word.spec too, but what cmake/release/rpmlint.toml
 #          filters, each filter with its reason and each matching something
 #
 # rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
@@ -173,6 +173,7 @@ rpmlint)
         lint "$out/$rpm"
     done < "$tmp/rows"
     [ ! -f "$out/word-$version-1.src.rpm" ] || lint "$out/word-$version-1.src.rpm"
+    lint "$src/word.spec"
     sed -n "s/^ *'\(.*\)',\$/\1/p" "$toml" > "$tmp/filters"
     [ -s "$tmp/filters" ] || fail "no filters read from $toml"
     # Only a plain static word makes rpmlint suggest a position-independent

@@ -38,6 +38,11 @@ fi
 # Neither build may be given a time: the package must take the commit's;
 # nor a key, as a signature differs each time it is made.
 unset SOURCE_DATE_EPOCH WORD_SIGNING_KEY
+# The project's own builds: flags of whatever runs the suite, as a
+# distribution's packaging exports them, write the folders into the
+# objects (-g), which such a distribution keeps alike by building in the
+# same ones.
+unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
 
 # The two builds, which exe makes and package packages.
 work=$suite/test-reproducible

@@ -7,12 +7,14 @@
 #
 # (release.sh says what the arguments are.)
 #
-# archive  rpmbuild -ba of the word.spec of the release's source
-#          archive, taken out of it as BUILDING.md says, with the archive as
-#          its source, its tests run in %check; the RPM it makes has the
-#          licences, the README and the page, and installed by dnf into a
-#          throw-away --installroot, its word runs (as root only; as
-#          another user it is built and looked at, not installed)
+# archive  rpmbuild -ta of the release's source archive, as a packager
+#          builds it, with rpm's own flags, its tests run in %check; the RPM
+#          it makes has the licences, the README and the page, and installed
+#          by dnf into a throw-away --installroot, its word runs (as root
+#          only; as another user it is built and looked at, not installed)
+# git      the same of git archive --prefix=word-VERSION/ of the commit,
+#          under Fedora's flags (tests/flags.sh) as its rpm macros give them
+#          (skipped, 77, outside a checkout)
 # rebuild  rpmbuild --rebuild of the release's source RPM, with the debug
 #          packages on as an RPM distribution has them: word-debugsource
 #          holds the sources, and the RPM installs and runs as above
@@ -34,10 +36,11 @@ done
 u=$tmp/user
 mkdir "$u"
 jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
-# build ARGS...: rpmbuild ARGS in $u, with a top folder there; its RPM is
+# build ARGS...: rpmbuild ARGS in $u, with a top folder there, and the flags
+# that its macros give, not those of whatever runs the suite; its RPM is
 # then $built.
 build() {
-    (cd "$u" && as_user "$u" rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs") \
+    (cd "$u" && as_user "$u" env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs") \
         > "$tmp/log" 2>&1 || { tail -n 60 "$tmp/log"; fail "rpmbuild $* failed"; exit 1; }
     built=$u/top/RPMS/$rpmarch/$rpm
     [ -f "$built" ] || { ls -R "$u/top/RPMS"; fail "rpmbuild $* made no $rpm"; exit 1; }
@@ -67,13 +70,26 @@ drwxr-xr-x root/root  /usr/share/licenses/word
     runs "$r/usr/bin/word"
 }
 
+# tested: %check ran the unit and command tests, and they passed.
+tested() {
+    grep -q 'ctest .*-L .*unit|command' "$tmp/log" && grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" ||
+        fail "rpmbuild -ta ran no tests in %check, or they failed"
+}
+
 case $mode in
 archive)
-    cp "$out/$srcball" "$u/" && tar -xzf "$u/$srcball" -C "$u" "word-$version/word.spec" ||
-        { fail "$srcball holds no word-$version/word.spec"; exit 1; }
-    build -ba --define "_sourcedir $u" "$u/word-$version/word.spec"
-    grep -q 'ctest .*-L .*unit|command' "$tmp/log" && grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" ||
-        fail "rpmbuild -ba ran no tests in %check, or they failed"
+    cp "$out/$srcball" "$u/"
+    build -ta "$u/$srcball"
+    tested
+    installs
+    ;;
+git)
+    checkout || { echo "skipped: $src is no checkout of git"; exit 77; }
+    git -C "$src" archive --format=tar.gz --prefix="word-$version/" -o "$u/$srcball" HEAD
+    . "$(dirname "$0")/flags.sh"
+    build -ta "$u/$srcball" --define "optflags $fedora_optflags" --define "build_ldflags $fedora_ldflags"
+    grep -qxF "+ CXXFLAGS=$fedora_optflags" "$tmp/log" || fail "the build did not take Fedora's flags"
+    tested
     installs
     ;;
 rebuild)
@@ -101,7 +117,7 @@ EOF2
     installs
     ;;
 *)
-    echo "usage: rpmbuild_test.sh archive|rebuild cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: rpmbuild_test.sh archive|git|rebuild cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac
