@@ -103,9 +103,24 @@ if [ "$mode" = release ]; then
     ls "$a" "$b"
     exit 1
   fi
+  # A suite's build that leaves its folders in the objects (WORD_MAP_PATHS
+  # off, as where its first configure was given flags of its own, as a
+  # distribution gives them) writes into this processor's command a build
+  # ID that a build in other folders does not share: its files, and so
+  # SHA256SUMS, are left out of the comparison.
+  exempt=()
+  if grep -qx 'WORD_MAP_PATHS:BOOL=OFF' "$suite/CMakeCache.txt"; then
+    eval "$(head -n1 "$rows")"
+    exempt=(SHA256SUMS "word_*_$debian.deb" "word-*-$uname-linux.tar.gz" "word-*-1.$rpm.rpm")
+    echo "note: the suite's build leaves its folders in the objects (WORD_MAP_PATHS=OFF); not compared: ${exempt[*]}"
+  fi
   differ=
   for f in "$a"/*; do
-    cmp "$f" "$b/${f##*/}" || differ="$differ ${f##*/}"
+    n=${f##*/}
+    for e in "${exempt[@]}"; do
+      [[ $n == $e ]] && continue 2
+    done
+    cmp "$f" "$b/$n" || differ="$differ $n"
   done
   if [ -n "$differ" ]; then
     echo "FAILED: the release of Build.folders and the suite's differ in$differ"
