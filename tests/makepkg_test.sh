@@ -102,10 +102,8 @@ archive)
     cp "$u/$srcball" "$d/"
     (cd "$d" && as_user "$u" makepkg --config "$u/makepkg.conf" --nodeps --nocheck) < /dev/null > "$tmp/log" 2>&1 ||
         { tail -n 60 "$tmp/log"; fail "makepkg failed"; exit 1; }
-    for p in "$pkg" "$debug"; do
-        [ -f "$d/$p" ] || { ls "$d"; fail "makepkg made no $p"; exit 1; }
-    done
-    echo "makepkg: $pkg $debug"
+    [ -f "$d/$pkg" ] || { ls "$d"; fail "makepkg made no $pkg"; exit 1; }
+    echo "makepkg: $(cd "$d" && ls -- *"$pkgext" | paste -sd' ')"
 
     # What makepkg gave the build: the flags of makepkg.conf, LTO and the
     # debug information among them.
@@ -120,7 +118,7 @@ archive)
     done
     grep -q "^CMAKE_CXX_FLAGS:STRING=.* $arch_debug_cxxflags " "$b/CMakeCache.txt" ||
         fail "the build's CMAKE_CXX_FLAGS lack Arch's $arch_debug_cxxflags"
-    echo "makepkg's build: Arch's flags, with $arch_ltoflags and $arch_debug_cxxflags"
+    echo "looked at makepkg's build: its flags, against Arch's with $arch_ltoflags and $arch_debug_cxxflags"
 
     # The tests of the command and its format, of what makepkg built.
     as_user "$u" ctest --test-dir "$b" -L 'unit|command' --output-on-failure -j"$jobs" < /dev/null > "$tmp/log" 2>&1 ||
@@ -165,17 +163,21 @@ license = Unlicense"
     readelf -lW "$exe" | grep -q INTERP && fail "$pkg's word asks for a program interpreter"
     readelf -dW "$exe" | grep -q NEEDED && fail "$pkg's word needs a shared library"
     readelf -SW "$exe" | grep -qE '\] \.(symtab|debug_[a-z]+) ' && fail "$pkg's word is not stripped"
-    echo "$pkg: its files and fields, the README, the licences and the page; its word, stripped and static, runs"
+    echo "looked at $pkg: its files and fields, README, licences and page, and whether its word is stripped, static and runs"
 
     # The debug package: the command's debug information, and its sources,
     # which Debian's makepkg puts under /usr/src/debug/ itself and Arch's
     # under /usr/src/debug/word/ (where its debug information says).
-    bsdtar -tf "$d/$debug" > "$tmp/debug"
-    grep -qxF usr/lib/debug/usr/bin/word.debug "$tmp/debug" || fail "$debug holds no usr/lib/debug/usr/bin/word.debug"
-    for f in main.cpp pick.h liststream/read.cpp liststream/entries.cpp; do
-        grep -qxE "usr/src/debug/(word/)?word-$version/$f" "$tmp/debug" || fail "$debug holds no source $f"
-    done
-    echo "$debug: the command's debug information and its sources"
+    if [ ! -f "$d/$debug" ]; then
+        fail "makepkg made no $debug"
+    else
+        bsdtar -tf "$d/$debug" > "$tmp/debug"
+        grep -qxF usr/lib/debug/usr/bin/word.debug "$tmp/debug" || fail "$debug holds no usr/lib/debug/usr/bin/word.debug"
+        for f in main.cpp pick.h liststream/read.cpp liststream/entries.cpp; do
+            grep -qxE "usr/src/debug/(word/)?word-$version/$f" "$tmp/debug" || fail "$debug holds no source $f"
+        done
+        echo "looked at $debug: the command's debug information and its sources"
+    fi
 
     if [ "$(id -u)" != 0 ]; then
         echo "not installed: pacman installs into a throw-away root as root only"
@@ -195,7 +197,7 @@ license = Unlicense"
         inroot -U --noconfirm "$d/$pkg" < /dev/null > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pacman -U of $pkg failed"; }
         same "installed" "$(inroot -Q word 2>&1)" "word $version-1"
         runs "$r/usr/bin/word"
-        echo "pacman -U: installed into a throw-away root, and its word runs"
+        echo "pacman -U: installed into a throw-away root, where its word ran"
     fi
     ;;
 *)
