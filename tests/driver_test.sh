@@ -16,6 +16,9 @@
 # owner    makes them from a clone that another user owns, which git
 #          refuses: the release must stop and say how to allow it (as root
 #          only; skipped, 77, otherwise)
+# stale    makes them where the word.spec or the PKGBUILD that this build
+#          wrote is not the source's: the release must stop, say how to make
+#          it so, and leave no file behind (skipped, 77, for another list)
 # source   the source archive: the commit's files and time; the README's
 #          first command builds word in it, outside any checkout (skipped,
 #          77, where there is none: not a checkout)
@@ -99,6 +102,21 @@ owner)
         { cat "$tmp/log"; fail "the release did not say that git refuses the checkout, and how to allow it"; }
     [ -e "$tmp/out" ] && fail "a refused release left files in $tmp/out"
     [ -e "$tmp/out-work" ] && fail "a refused release left its work folder"
+    ;;
+stale)
+    [ "$shipped" = ON ] ||
+        { echo "skipped: word.spec and the PKGBUILD of the source are those of the shipped list, and this build is of $list"; exit 77; }
+    # Each as a template changed but not copied to the source leaves it: one
+    # line more than the source's.
+    for f in word.spec:rpmfile PKGBUILD:pkgbuild; do
+        name=${f%%:*}
+        { cat "$build/$name" && echo "# changed"; } > "$tmp/$name"
+        release "$tmp/out" "$@" -D"${f#*:}=$tmp/$name" && fail "the release went on with a $name that is not the source's"
+        tr -s ' \n' '  ' < "$tmp/log" | grep -qF "No release: the $name of the source is not the one that cmake/release/$name.in makes now; cp '$tmp/$name' '$src/$name' and commit it" ||
+            { cat "$tmp/log"; fail "the release did not say that the $name of the source is not the one made now, and how to make it so"; }
+        [ -e "$tmp/out" ] && fail "a release stopped for $name left files in $tmp/out"
+        [ -e "$tmp/out-work" ] && fail "a release stopped for $name left its work folder"
+    done
     ;;
 source)
     if ! checkout || [ ! -f "$out/$srcball" ]; then

@@ -89,6 +89,7 @@ set(release_values
   -Dsrc=${CMAKE_SOURCE_DIR} -Dbuild=${CMAKE_BINARY_DIR} -Dversion=${PROJECT_VERSION}
   -Dprocessor=${this_debian} -Dshipped=${shipped}
   -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Drpmfile=${CMAKE_BINARY_DIR}/word.spec
+  -Dpkgbuild=${CMAKE_BINARY_DIR}/PKGBUILD
   -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dgit=${GIT}
   -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Dftparchive=${APT_FTPARCHIVE}
   -Dcreaterepo=${CREATEREPO} -Dmake=${GNU_MAKE} -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})

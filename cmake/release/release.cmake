@@ -74,18 +74,24 @@ else()
   message(STATUS "Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, "
                  "and there is no SHA256SUMS.asc, word-signing-key.asc, apt/ or dnf/")
 endif()
-# The word.spec that the source archive holds is what a packager and the
-# source RPM build by: it must be the one that this build wrote.
+# The word.spec and the PKGBUILD that the source archive holds are what a
+# packager and the source RPM build by: each must be the one that this
+# build wrote.
 if(shipped)
-  if(commit)
-    execute_process(COMMAND ${git} -C ${src} show ${commit}:word.spec OUTPUT_VARIABLE committed ERROR_QUIET)
-  elseif(EXISTS ${src}/word.spec)
-    file(READ ${src}/word.spec committed)
-  endif()
-  file(READ ${rpmfile} written)
-  if(NOT committed STREQUAL written)
-    stop("No release: the word.spec of the source is not the one that cmake/release/word.spec.in makes now; cp '${rpmfile}' '${src}/word.spec' and commit it")
-  endif()
+  set(names word.spec PKGBUILD)
+  set(written ${rpmfile} ${pkgbuild})
+  foreach(f IN ZIP_LISTS names written)
+    set(committed "")
+    if(commit)
+      execute_process(COMMAND ${git} -C ${src} show ${commit}:${f_0} OUTPUT_VARIABLE committed ERROR_QUIET)
+    elseif(EXISTS ${src}/${f_0})
+      file(READ ${src}/${f_0} committed)
+    endif()
+    file(READ ${f_1} made_now)
+    if(NOT committed STREQUAL made_now)
+      stop("No release: the ${f_0} of the source is not the one that cmake/release/${f_0}.in makes now; cp '${f_1}' '${src}/${f_0}' and commit it")
+    endif()
+  endforeach()
 endif()
 
 # Nothing is built before here, so that a release that cannot be made stops

@@ -1,0 +1,210 @@
+#!/bin/sh
+# word built from its source as Arch Linux builds it, by the PKGBUILD in the
+# source, with makepkg as a normal user (nobody, where the test runs as
+# root):
+#
+#   makepkg_test.sh archive cmake srcdir builddir list version shipped ROWS -- VALUE...
+#
+# (release.sh says what the arguments are.)
+#
+# archive  makepkg of the PKGBUILD of the release's source archive, taken
+#          out of it as BUILDING.md says, into a folder with the archive,
+#          under a makepkg.conf of Arch's own (its flags from flags.sh, LTO
+#          and the debug package on); then the unit and command tests of
+#          what it built, under those flags (check() would run the whole
+#          suite, which takes far too long here). The package holds the
+#          command, stripped and static, its page, the README and the
+#          licences; the debug package holds the command's debug
+#          information and its sources; and installed by pacman into a
+#          throw-away root, its word runs (as root only; as another user it
+#          is built and looked at, not installed)
+#
+# It exits 77 (skipped) where makepkg, bsdtar, fakeroot or pacman is
+# missing, the release made no source archive, or this machine is of no
+# processor that the PKGBUILD names. Debian's pacman has no database of the
+# packages here, so makepkg is given --nodeps.
+. "$(dirname "$0")/release.sh"
+. "$(dirname "$0")/flags.sh"
+
+for t in makepkg bsdtar fakeroot pacman; do
+    command -v $t > /dev/null ||
+        { echo "skipped: $t is missing (apt-get install makepkg pacman-package-manager libarchive-tools fakeroot)"; exit 77; }
+done
+[ -f "$out/$srcball" ] || { echo "skipped: the release made no $srcball (no checkout)"; exit 77; }
+# Arch's name for this machine's processor, as the PKGBUILD's arch has it.
+case $(uname -m) in
+    x86_64 | aarch64 | i686 | riscv64) carch=$(uname -m) ;;
+    armv7l) carch=armv7h ;;
+    ppc64le) carch=powerpc64le ;;
+    *) echo "skipped: the PKGBUILD names no Arch processor for $(uname -m)"; exit 77 ;;
+esac
+# Arch compresses its packages with zstd; makepkg takes gzip as well.
+pkgext=.pkg.tar.gz
+command -v zstd > /dev/null && pkgext=.pkg.tar.zst
+# What makepkg takes from the environment over its makepkg.conf, and the
+# folder of a user's own makepkg.conf, are the user's: none of them here.
+unset PKGDEST SRCDEST SRCPKGDEST LOGDEST BUILDDIR PKGEXT SRCEXT GPGKEY PACKAGER CARCH XDG_CONFIG_HOME
+
+# The user's folder, and home, as_user's; makepkg's in it, where the
+# PKGBUILD and the archive are, and its build folder, under src/.
+u=$tmp/user
+d=$u/word-$version
+b=$d/src/build
+mkdir "$u"
+jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
+pkg=word-$version-1-$carch$pkgext
+debug=word-debug-$version-1-$carch$pkgext
+
+# Arch's makepkg.conf as it stands for x86_64 (Debian's sets no flags), its
+# flags those of flags.sh; CHOST, which no CMake build reads, is this
+# machine's triplet elsewhere, and MAKEFLAGS a job a core, as a user sets
+# it. The download agents and version control clients are left out: the
+# one source is the archive beside the PKGBUILD.
+chost=$triplet
+[ "$carch" = x86_64 ] && chost=x86_64-pc-linux-gnu
+cat > "$u/makepkg.conf" <<EOF
+CARCH="$carch"
+CHOST="$chost"
+CFLAGS="$arch_cflags"
+CXXFLAGS="$arch_cxxflags"
+LDFLAGS="$arch_ldflags"
+LTOFLAGS="$arch_ltoflags"
+MAKEFLAGS="-j$jobs"
+DEBUG_CFLAGS="$arch_debugflags"
+DEBUG_CXXFLAGS="$arch_debugflags"
+BUILDENV=(!distcc color !ccache check !sign)
+OPTIONS=(strip docs !libtool !staticlibs emptydirs zipman purge debug lto)
+INTEGRITY_CHECK=(sha256)
+STRIP_BINARIES="--strip-all"
+STRIP_SHARED="--strip-unneeded"
+STRIP_STATIC="--strip-debug"
+MAN_DIRS=({usr{,/local}{,/share},opt/*}/{man,info})
+DOC_DIRS=(usr/{,local/}{,share/}{doc,gtk-doc} opt/*/{doc,gtk-doc})
+PURGE_TARGETS=(usr/{,share}/info/dir .packlist *.pod)
+DBGSRCDIR="/usr/src/debug"
+COMPRESSGZ=(gzip -c -f -n)
+COMPRESSBZ2=(bzip2 -c -f)
+COMPRESSXZ=(xz -c -z -)
+COMPRESSZST=(zstd -c -T0 -)
+COMPRESSLRZ=(lrzip -q)
+COMPRESSLZO=(lzop -q)
+COMPRESSZ=(compress -c -f)
+COMPRESSLZ4=(lz4 -q)
+COMPRESSLZ=(lzip -c -f)
+PKGEXT='$pkgext'
+SRCEXT='.src.tar.gz'
+EOF
+
+case $mode in
+archive)
+    cp "$out/$srcball" "$u/" && tar -xzf "$u/$srcball" -C "$u" "word-$version/PKGBUILD" ||
+        { fail "$srcball holds no word-$version/PKGBUILD"; exit 1; }
+    cp "$u/$srcball" "$d/"
+    (cd "$d" && as_user "$u" makepkg --config "$u/makepkg.conf" --nodeps --nocheck) < /dev/null > "$tmp/log" 2>&1 ||
+        { tail -n 60 "$tmp/log"; fail "makepkg failed"; exit 1; }
+    [ -f "$d/$pkg" ] || { ls "$d"; fail "makepkg made no $pkg"; exit 1; }
+    echo "makepkg: $(cd "$d" && ls -- *"$pkgext" | paste -sd' ')"
+
+    # What makepkg gave the build: the flags of makepkg.conf, LTO and the
+    # debug information among them.
+    for f in CMAKE_C_FLAGS:"$arch_cflags" CMAKE_CXX_FLAGS:"$arch_cxxflags" CMAKE_EXE_LINKER_FLAGS:"$arch_ldflags"; do
+        given=$(sed -n "s/^${f%%:*}:STRING=//p" "$b/CMakeCache.txt")
+        for want in "${f#*:}" "$arch_ltoflags"; do
+            case " $given " in
+                *" $want "*) ;;
+                *) fail "the build's ${f%%:*} lack Arch's $want: $given" ;;
+            esac
+        done
+    done
+    grep -q "^CMAKE_CXX_FLAGS:STRING=.* $arch_debugflags " "$b/CMakeCache.txt" ||
+        fail "the build's CMAKE_CXX_FLAGS lack Arch's $arch_debugflags"
+    echo "looked at makepkg's build: its flags, against Arch's with $arch_ltoflags and $arch_debugflags"
+
+    # The tests of the command and its format, of what makepkg built.
+    as_user "$u" ctest --test-dir "$b" -L 'unit|command' --output-on-failure -j"$jobs" < /dev/null > "$tmp/log" 2>&1 ||
+        { grep -vE '^ +Start |  Passed ' "$tmp/log"; fail "ctest -L 'unit|command' of makepkg's build failed"; }
+    grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" &&
+        echo "ctest -L 'unit|command' of makepkg's build: $(grep -E '^100% tests passed' "$tmp/log")"
+
+    same "the files of $pkg" "$(bsdtar -tvf "$d/$pkg" | awk '{ print $1, $3 "/" $4, $NF }' | sort -k3)" \
+        "-rw-r--r-- root/root .BUILDINFO
+-rw-r--r-- root/root .MTREE
+-rw-r--r-- root/root .PKGINFO
+drwxr-xr-x root/root usr/
+drwxr-xr-x root/root usr/bin/
+-rwxr-xr-x root/root usr/bin/word
+drwxr-xr-x root/root usr/share/
+drwxr-xr-x root/root usr/share/doc/
+drwxr-xr-x root/root usr/share/doc/word/
+-rw-r--r-- root/root usr/share/doc/word/README.md
+drwxr-xr-x root/root usr/share/licenses/
+drwxr-xr-x root/root usr/share/licenses/word/
+-rw-r--r-- root/root usr/share/licenses/word/MIT.txt
+-rw-r--r-- root/root usr/share/licenses/word/Unlicense.txt
+drwxr-xr-x root/root usr/share/man/
+drwxr-xr-x root/root usr/share/man/man1/
+-rw-r--r-- root/root usr/share/man/man1/word.1.gz"
+    same "the fields of $pkg" \
+        "$(bsdtar -xOf "$d/$pkg" .PKGINFO | grep -E '^(pkgname|pkgver|arch|license|depend) = ')" \
+        "pkgname = word
+pkgver = $version-1
+arch = $carch
+license = MIT
+license = Unlicense"
+    x=$tmp/x
+    mkdir "$x" && bsdtar -xf "$d/$pkg" -C "$x" || fail "bsdtar cannot unpack $pkg"
+    for f in usr/share/doc/word/README.md:README.md usr/share/licenses/word/MIT.txt:LICENSES/MIT.txt \
+             usr/share/licenses/word/Unlicense.txt:LICENSES/Unlicense.txt; do
+        cmp -s "$x/${f%%:*}" "$src/${f#*:}" || fail "$pkg's /${f%%:*} is not the source's ${f#*:}"
+    done
+    gzip -dc "$x/usr/share/man/man1/word.1.gz" | cmp -s - "$build/man/word.1" || fail "$pkg's page is not the built one"
+    exe=$x/usr/bin/word
+    runs "$exe"
+    readelf -lW "$exe" | grep -q INTERP && fail "$pkg's word asks for a program interpreter"
+    readelf -dW "$exe" | grep -q NEEDED && fail "$pkg's word needs a shared library"
+    readelf -SW "$exe" | grep -qE '\] \.(symtab|debug_[a-z]+) ' && fail "$pkg's word is not stripped"
+    echo "looked at $pkg: its files and fields, README, licences and page, and whether its word is stripped, static and runs"
+
+    # The debug package: the command's debug information, and its sources,
+    # which Debian's makepkg puts under /usr/src/debug/ itself and Arch's
+    # under /usr/src/debug/word/ (where its debug information says).
+    if [ ! -f "$d/$debug" ]; then
+        fail "makepkg made no $debug"
+    else
+        bsdtar -tf "$d/$debug" > "$tmp/debug"
+        grep -qxF usr/lib/debug/usr/bin/word.debug "$tmp/debug" || fail "$debug holds no usr/lib/debug/usr/bin/word.debug"
+        for f in main.cpp pick.h liststream/read.cpp liststream/entries.cpp; do
+            grep -qxE "usr/src/debug/(word/)?word-$version/$f" "$tmp/debug" || fail "$debug holds no source $f"
+        done
+        echo "looked at $debug: the command's debug information and its sources"
+    fi
+
+    if [ "$(id -u)" != 0 ]; then
+        echo "not installed: pacman installs into a throw-away root as root only"
+    else
+        # A root of its own for pacman: its configuration, database, cache,
+        # keyring, hooks and log, so that it reads and writes nothing of
+        # this machine's. The package is not signed, which Arch's
+        # LocalFileSigLevel allows.
+        r=$tmp/root
+        mkdir -p "$r/etc/pacman.d/gnupg" "$r/etc/pacman.d/hooks" "$r/var/lib/pacman" "$r/var/cache/pacman/pkg" "$r/var/log"
+        printf '[options]\nArchitecture = auto\nSigLevel = Required DatabaseOptional\nLocalFileSigLevel = Optional\n' \
+            > "$r/etc/pacman.conf"
+        inroot() {
+            pacman --config "$r/etc/pacman.conf" --root "$r" --dbpath "$r/var/lib/pacman" --cachedir "$r/var/cache/pacman/pkg" \
+                --gpgdir "$r/etc/pacman.d/gnupg" --hookdir "$r/etc/pacman.d/hooks" --logfile "$r/var/log/pacman.log" "$@"
+        }
+        inroot -U --noconfirm "$d/$pkg" < /dev/null > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pacman -U of $pkg failed"; }
+        same "installed" "$(inroot -Q word 2>&1)" "word $version-1"
+        runs "$r/usr/bin/word"
+        echo "pacman -U: installed into a throw-away root, where its word ran"
+    fi
+    ;;
+*)
+    echo "usage: makepkg_test.sh archive cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    exit 2
+    ;;
+esac
+
+[ $bad = 0 ] && echo "$mode: all is right"
+exit $bad
