@@ -12,7 +12,9 @@
 # bare     makes them as if git, rpmbuild, reuse and every cross compiler were
 #          missing: each is one line, the rest is made, of the changelog's time
 # fails    makes them with a tar that fails: the release must stop, naming
-#          the step, and leave no file behind
+#          the step, and leave no file behind; and where an earlier release
+#          is, that one and a key that is not there each stop it, leaving
+#          the earlier one as it was
 # owner    makes them from a clone that another user owns, which git
 #          refuses: the release must stop and say how to allow it (as root
 #          only; skipped, 77, otherwise)
@@ -90,6 +92,17 @@ fails)
     grep -q 'Cannot open: No such file' "$tmp/log" || fail "the release did not show what tar said"
     [ -e "$tmp/out" ] && fail "a failed release left files in $tmp/out: $(ls "$tmp/out")"
     [ -e "$tmp/out-work" ] && fail "a failed release left its work folder"
+    # Where an earlier release is, a release that stops, before it builds
+    # anything or after, leaves it as it was.
+    mkdir "$tmp/earlier"
+    echo "0123  word-0.9.tar.gz" > "$tmp/earlier/SHA256SUMS"
+    echo "the earlier release" > "$tmp/earlier/word-0.9.tar.gz"
+    cp -a "$tmp/earlier" "$tmp/kept"
+    for how in -Dkey=0000000000000000000000000000000000000000 -Dtar="$tmp/tar"; do
+        release "$tmp/kept" "$@" "$how" && fail "the release succeeded with $how"
+        diff -r "$tmp/earlier" "$tmp/kept" > /dev/null || fail "a release stopped by $how did not leave the earlier one as it was"
+        [ -e "$tmp/kept-work" ] && fail "a release stopped by $how left its work folder"
+    done
     ;;
 owner)
     if [ "$(id -u)" != 0 ] || ! id nobody > /dev/null 2>&1 || ! checkout; then

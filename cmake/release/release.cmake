@@ -34,8 +34,9 @@
 # source archive, without reuse no SPDX document, and without a processor's
 # cross compiler none of its three files; each is one line, and
 # the rest is made all the same. A step that fails stops the release, naming
-# the step, and leaves neither out nor the work folder behind: the files are
-# made in the work folder and moved to out only when all are made.
+# the step, and leaves neither the work folder behind nor anything in out
+# but the release that was there before: the files are made in the work
+# folder and take the place of out only when all are made.
 
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/files.cmake)
@@ -48,9 +49,11 @@ if(NOT tar)
   message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
 endif()
 
+# An earlier release in out stays as it is until this one is made whole
+# and takes its place.
 set(work ${out}-work)
 set(made ${work}/out)
-file(REMOVE_RECURSE ${out} ${work})
+file(REMOVE_RECURSE ${work})
 file(MAKE_DIRECTORY ${made})
 set(cleanup ${work})
 package_time()
@@ -218,6 +221,9 @@ if(key)
     dnf_repo(${key} ${made})
     string(APPEND sums ", dnf/")
   endif()
+endif()
+if(EXISTS ${out})
+  file(RENAME ${out} ${work}/earlier)
 endif()
 file(RENAME ${made} ${out})
 file(REMOVE_RECURSE ${work})
