@@ -4,9 +4,12 @@
 # vendor.word.
 #
 #   processors(VAR)              VAR: every processor's name, in the file's order
-#   processor(NAME PREFIX)       PREFIX_triplet, _debian, _uname, _rpm, _dnf,
-#                                _link, _qemu and _cpu (a list): that
-#                                processor's row; stops where there is none
+#   processor(NAME PREFIX)       PREFIX_debian, the name, and PREFIX_COLUMN
+#                                for each COLUMN of that processor's row, by
+#                                its member's name (an array as a list);
+#                                stops where there is none
+#   columns(VAR)                 VAR: the names of the columns of a row, the
+#                                first processor's
 #   processor_of(MACHINE VAR)    VAR: the processor whose triplet is MACHINE,
 #                                as a compiler's -dumpmachine gives it, with or
 #                                without a vendor (x86_64-pc-linux-gnu), else ""
@@ -44,23 +47,54 @@ function(processor name prefix)
     string(JSON this GET "${json}" configurePresets ${i} name)
     string(JSON row ERROR_VARIABLE none GET "${json}" configurePresets ${i} vendor word)
     if(this STREQUAL name AND NOT none)
-      foreach(column triplet uname rpm dnf link qemu)
-        string(JSON value GET "${row}" ${column})
-        set(${prefix}_${column} ${value} PARENT_SCOPE)
-      endforeach()
-      string(JSON n LENGTH "${row}" cpu)
+      string(JSON n LENGTH "${row}")
       math(EXPR last "${n} - 1")
-      set(cpus "")
       foreach(j RANGE ${last})
-        string(JSON cpu GET "${row}" cpu ${j})
-        list(APPEND cpus "${cpu}")
+        string(JSON column MEMBER "${row}" ${j})
+        string(JSON type TYPE "${row}" ${column})
+        if(type STREQUAL ARRAY)
+          string(JSON m LENGTH "${row}" ${column})
+          set(value "")
+          if(m GREATER 0)
+            math(EXPR mlast "${m} - 1")
+            foreach(k RANGE ${mlast})
+              string(JSON item GET "${row}" ${column} ${k})
+              list(APPEND value "${item}")
+            endforeach()
+          endif()
+        else()
+          string(JSON value GET "${row}" ${column})
+        endif()
+        set(${prefix}_${column} "${value}" PARENT_SCOPE)
       endforeach()
-      set(${prefix}_cpu "${cpus}" PARENT_SCOPE)
       set(${prefix}_debian ${name} PARENT_SCOPE)
       return()
     endif()
   endforeach()
   message(FATAL_ERROR "CMakePresets.json has no processor ${name}")
+endfunction()
+
+function(columns var)
+  processors(names)
+  list(GET names 0 first)
+  file(READ ${processors_file} json)
+  string(JSON n LENGTH "${json}" configurePresets)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE ${last})
+    string(JSON this GET "${json}" configurePresets ${i} name)
+    if(this STREQUAL first)
+      string(JSON row GET "${json}" configurePresets ${i} vendor word)
+      string(JSON m LENGTH "${row}")
+      math(EXPR mlast "${m} - 1")
+      set(list "")
+      foreach(j RANGE ${mlast})
+        string(JSON column MEMBER "${row}" ${j})
+        list(APPEND list ${column})
+      endforeach()
+      set(${var} ${list} PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
 endfunction()
 
 function(processor_of machine var)

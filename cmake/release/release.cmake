@@ -39,23 +39,24 @@
 # folder and take the place of out only when all are made.
 
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/stage.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/files.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/checkout.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/source.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/spdx.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/sums.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/trees.cmake)
+# The repositories of a signed release, each made by the file of its name in
+# repo/.
+include(${CMAKE_CURRENT_LIST_DIR}/repo/apt.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/repo/rpm-md.cmake)
 
 if(NOT tar)
   message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
 endif()
 
-# An earlier release in out stays as it is until this one is made whole
-# and takes its place.
-set(work ${out}-work)
-set(made ${work}/out)
-file(REMOVE_RECURSE ${work})
-file(MAKE_DIRECTORY ${made})
-set(cleanup ${work})
+stage(${out})
 package_time()
 
 # The commit to take the source from, where src is a checkout's top.
@@ -118,8 +119,9 @@ foreach(p IN LISTS order)
     list(APPEND built ${p})
   elseif(p IN_LIST trees OR p IN_LIST missing)
     string(REPLACE "_" "-" package g++-${row_triplet})
-    message(STATUS "Not made: word_${version}_${row_debian}.deb, word-${version}-${row_uname}-linux.tar.gz, "
-                   "word-${version}-1.${row_rpm}.rpm, ${row_triplet}-g++ is missing (apt-get install ${package})")
+    package_names(row names)
+    string(REPLACE ";" ", " names "${names}")
+    message(STATUS "Not made: ${names}, ${row_triplet}-g++ is missing (apt-get install ${package})")
   endif()
 endforeach()
 trees("${built}" release-files)
@@ -147,63 +149,38 @@ else()
   set(tree ${work}/spdx/word-${version})
 endif()
 
-# The source RPM, of the source archive and the word.spec in it (files.cmake).
-set(name word-${version}-1.src.rpm)
-if(NOT rpmbuild)
-  message(STATUS "Not made: ${name}, rpmbuild is missing (apt-get install rpm)")
-elseif(NOT commit)
-  message(STATUS "Not made: ${name}, ${why}")
+# The source RPM, of the source archive and the word.spec in it
+# (package/rpm.cmake).
+if(rpmbuild AND NOT commit)
+  message(STATUS "Not made: word-${version}-1.src.rpm, ${why}")
 else()
-  source_rpm(${work}/srpm ${made}/word-${version}.tar.gz ${tree}/word.spec ${made})
+  rpm_source(${work}/srpm ${made}/word-${version}.tar.gz ${tree}/word.spec ${made})
 endif()
 
 # The SPDX document of the source: of the source archive's files, or where
 # there is none, of the source tree's, less the .git and build folders.
-# reuse writes the time it runs and a random namespace; the time becomes the
-# package time and the namespace's UUID one named by the document's sha256.
-if(NOT reuse)
-  message(STATUS "Not made: word-${version}.spdx, reuse is missing (apt-get install reuse)")
-else()
-  if(NOT tree)
-    set(tree ${work}/spdx/word-${version})
-    file(MAKE_DIRECTORY ${tree})
-    file(GLOB entries LIST_DIRECTORIES true RELATIVE ${src} ${src}/* ${src}/.*)
-    foreach(entry IN LISTS entries)
-      string(FIND "${build}/" "${src}/${entry}/" at)
-      if(NOT entry MATCHES "^(\\.git|build.*)$" AND NOT at EQUAL 0)
-        file(COPY ${src}/${entry} DESTINATION ${tree})
-      endif()
-    endforeach()
-  endif()
-  run(reuse ${reuse} --root ${tree} spdx --output ${work}/reuse.spdx)
-  file(READ ${work}/reuse.spdx doc)
-  string(TIMESTAMP created "%Y-%m-%dT%H:%M:%SZ" UTC)
-  string(REGEX REPLACE "\nCreated: [^\n]*\n" "\nCreated: ${created}\n" doc "${doc}")
-  set(uuid "[0-9a-f]+-[0-9a-f]+-[0-9a-f]+-[0-9a-f]+-[0-9a-f]+")
-  string(REGEX REPLACE "\n(DocumentNamespace: [^\n]*-)${uuid}\n" "\n\\1@uuid@\n" doc "${doc}")
-  if(NOT doc MATCHES "\nCreated: ${created}\n" OR NOT doc MATCHES "\nDocumentNamespace: [^\n]*@uuid@\n")
-    stop("reuse spdx wrote no Created and DocumentNamespace lines of the form known")
-  endif()
-  string(SHA256 hash "${doc}")
-  string(UUID uuid NAMESPACE 6ba7b811-9dad-11d1-80b4-00c04fd430c8 NAME ${hash} TYPE SHA1)
-  string(REPLACE "@uuid@" "${uuid}" doc "${doc}")
-  file(WRITE ${made}/word-${version}.spdx "${doc}")
+if(reuse AND NOT tree)
+  set(tree ${work}/spdx/word-${version})
+  file(MAKE_DIRECTORY ${tree})
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${src} ${src}/* ${src}/.*)
+  foreach(entry IN LISTS entries)
+    string(FIND "${build}/" "${src}/${entry}/" at)
+    if(NOT entry MATCHES "^(\\.git|build.*)$" AND NOT at EQUAL 0)
+      file(COPY ${src}/${entry} DESTINATION ${tree})
+    endif()
+  endforeach()
 endif()
+spdx("${tree}" ${work} ${made}/word-${version}.spdx)
 
 if(key)
   sign_files(${key} ${made})
 endif()
 
-# The checksums, in sha256sum's format, by name, signed where there is a
-# key; then all the files at once into out.
+# The checksums, signed where there is a key, and the repositories; then
+# all the files at once into out.
 file(GLOB names RELATIVE ${made} ${made}/*)
 list(SORT names)
-set(sums "")
-foreach(name IN LISTS names)
-  file(SHA256 ${made}/${name} hash)
-  string(APPEND sums "${hash}  ${name}\n")
-endforeach()
-file(WRITE ${made}/SHA256SUMS "${sums}")
+sums(${made})
 set(sums SHA256SUMS)
 if(key)
   sign_sums(${key} ${made})
@@ -225,7 +202,6 @@ endif()
 if(EXISTS ${out})
   file(RENAME ${out} ${work}/earlier)
 endif()
-file(RENAME ${made} ${out})
-file(REMOVE_RECURSE ${work})
+put(${out})
 string(REPLACE ";" ", " names "${names}")
 message(STATUS "Release files in ${out}: ${names}, ${sums}")

@@ -1,0 +1,48 @@
+# The binary archive of a processor: the stripped command, its page, the
+# README and the licences, in one folder, for any Linux on that processor.
+#
+#   archive_name(ROW VAR)          VAR: word-VERSION-UNAME-linux.tar.gz
+#   archive_make(ROW WORK MADE)    makes it in the folder WORK, into MADE
+#
+# ROW is the prefix of a processor's row (processor() of processors.cmake);
+# the command is the stripped one of files.cmake, stripped.
+
+function(archive_name row var)
+  set(${var} word-${version}-${${row}_uname}-linux.tar.gz PARENT_SCOPE)
+endfunction()
+
+function(archive_make row w made)
+  archive_name(${row} name)
+  string(REGEX REPLACE "\\.tar\\.gz$" "" bin ${name})
+  set(stage ${w}/${bin})
+  file(MAKE_DIRECTORY ${stage}/LICENSES)
+  file(COPY_FILE ${stripped} ${stage}/word)
+  file(COPY_FILE ${page} ${stage}/word.1)
+  foreach(licence MIT Unlicense)
+    file(COPY_FILE ${src}/LICENSES/${licence}.txt ${stage}/LICENSES/${licence}.txt)
+  endforeach()
+  # The README, its relative links to what the archive does not hold made
+  # plain text: they lead into the source tree, which is not there.
+  file(READ ${src}/README.md readme)
+  string(REGEX MATCHALL "\\[[^]]*\\]\\([^)]*\\)" links "${readme}")
+  list(REMOVE_DUPLICATES links)
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\[([^]]*)\\]\\(([^)#]*)(#[^)]*)?\\)$" "\\1;\\2" parts "${link}")
+    list(GET parts 0 text)
+    list(GET parts 1 target)
+    if(NOT target STREQUAL "" AND NOT target MATCHES "^[a-z]+:" AND NOT EXISTS ${stage}/${target})
+      string(REPLACE "${link}" "${text}" readme "${readme}")
+    endif()
+  endforeach()
+  file(WRITE ${stage}/README.md "${readme}")
+  # One folder, its entries sorted, root's with no names, all of the
+  # package time, gzipped without a name or time.
+  set(r OWNER_READ GROUP_READ WORLD_READ)
+  set(rx ${r} OWNER_WRITE OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+  file(CHMOD ${stage} ${stage}/LICENSES ${stage}/word PERMISSIONS ${rx})
+  file(CHMOD ${stage}/word.1 ${stage}/README.md ${stage}/LICENSES/MIT.txt ${stage}/LICENSES/Unlicense.txt
+       PERMISSIONS ${r} OWNER_WRITE)
+  run(tar ${tar} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
+      --mtime=@$ENV{SOURCE_DATE_EPOCH} --directory=${w} ${bin}
+      COMMAND ${gzip} -9n OUTPUT_FILE ${made}/${name})
+endfunction()

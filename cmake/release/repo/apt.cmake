@@ -1,0 +1,49 @@
+# Included by the driver (release.cmake), after the packages are made and
+# signed:
+#
+# apt_repo(KEY MADE WORK): the apt repository of the Debian packages in MADE,
+# in MADE/apt, which a static web server can host: pool/main/ holds them,
+# dists/stable/ the index of each architecture, main/binary-ARCH/Packages and
+# Packages.gz, and Release over them, signed as InRelease and Release.gpg;
+# and where url is given, word.sources, the source that apt takes, with the
+# key in it. apt-ftparchive writes the indexes; WORK is for what is not kept.
+function(apt_repo key made w)
+  set(repo ${made}/apt)
+  set(dist ${repo}/dists/stable)
+  file(GLOB debs RELATIVE ${made} ${made}/*.deb)
+  set(archs "")
+  file(MAKE_DIRECTORY ${repo}/pool/main)
+  foreach(deb IN LISTS debs)
+    string(REGEX REPLACE "^.*_([^_]+)\\.deb$" "\\1" arch ${deb})
+    list(APPEND archs ${arch})
+    file(COPY_FILE ${made}/${deb} ${repo}/pool/main/${deb})
+  endforeach()
+  list(SORT archs)
+  foreach(arch IN LISTS archs)
+    set(index ${dist}/main/binary-${arch})
+    file(MAKE_DIRECTORY ${index})
+    run("apt-ftparchive packages" ${ftparchive} --arch ${arch} packages pool
+        WORKING_DIRECTORY ${repo} OUTPUT_FILE ${index}/Packages)
+    run(gzip ${gzip} -9n -c ${index}/Packages OUTPUT_FILE ${index}/Packages.gz)
+  endforeach()
+  string(REPLACE ";" " " archs "${archs}")
+  set(field -o APT::FTPArchive::Release)
+  run("apt-ftparchive release" ${ftparchive} ${field}::Origin=word ${field}::Label=word
+      ${field}::Suite=stable ${field}::Codename=stable ${field}::Components=main
+      "${field}::Architectures=${archs}" "${field}::Description=word, one random English word"
+      release ${dist} OUTPUT_FILE ${w}/Release)
+  file(RENAME ${w}/Release ${dist}/Release)
+  run("gpg --clearsign" ${gpg} --batch --armor --local-user ${key} --clearsign --output ${dist}/InRelease ${dist}/Release)
+  run("gpg --detach-sign" ${gpg} --batch --armor --local-user ${key} --detach-sign --output ${dist}/Release.gpg ${dist}/Release)
+  if(NOT url)
+    message(STATUS "Not made: apt/word.sources, no WORD_REPO_URL is given")
+    return()
+  endif()
+  # The key in the field itself, each line indented, an empty one as ".".
+  file(READ ${made}/word-signing-key.asc armored)
+  string(STRIP "${armored}" armored)
+  string(REPLACE "\n\n" "\n.\n" armored "${armored}")
+  string(REPLACE "\n" "\n " armored "${armored}")
+  file(WRITE ${repo}/word.sources
+       "Types: deb\nURIs: ${url}/apt\nSuites: stable\nComponents: main\nSigned-By:\n ${armored}\n")
+endfunction()
