@@ -59,8 +59,8 @@ repos)
     done <<EOF2
 apt|a repository signed by another key|dists/stable|rm InRelease Release.gpg && GNUPGHOME=$tmp/other gpg --batch --armor --clearsign -o InRelease Release && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o Release.gpg Release
 apt|a Packages changed after signing|dists/stable|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz
-dnf|a repository signed by another key|$dnf|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
-dnf|an RPM changed after signing, its repository made again and signed|$dnf|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+dnf|a repository signed by another key|.|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+dnf|an RPM changed after signing, its repository made again and signed|.|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
 EOF2
     echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), and $n repositories to refuse"
     ;;
@@ -114,18 +114,25 @@ Signed-By:"
     ;;
 dnf)
     dnf_repo
-    base=$dnf
-    same "the dnf repository's files" "$(cd "$a" && find . -type f ! -path './*/repodata/*-*' | LC_ALL=C sort)" \
-        "$(printf './%s\n' "$base/$rpm" "$base/repodata/repomd.xml" "$base/repodata/repomd.xml.asc" word-signing-key.asc word.repo |
-           LC_ALL=C sort)"
-    cmp -s "$a/$base/$rpm" "$fix/signed/$rpm" || fail "the repository's $rpm is not the signed release's"
+    # Every RPM of the release, its source RPM aside, in the one folder.
+    same "the dnf repository's files" "$(cd "$a" && find . -type f ! -path './repodata/*-*' | LC_ALL=C sort)" \
+        "$( (cd "$fix/signed" && ls -- *.rpm | grep -v '\.src\.rpm$'; printf '%s\n' repodata/repomd.xml repodata/repomd.xml.asc \
+             repodata/repomd.xml.key word-signing-key.asc word.repo) | sed 's|^|./|' | LC_ALL=C sort)"
+    for f in "$fix"/signed/*.rpm; do
+        case $f in *.src.rpm) continue ;; esac
+        cmp -s "$a/${f##*/}" "$f" || fail "the repository's ${f##*/} is not the signed release's"
+    done
+    for f in repodata/repomd.xml.key word-signing-key.asc; do
+        cmp -s "$a/$f" "$fix/signed/word-signing-key.asc" || fail "the repository's $f is not the release's key"
+    done
     same "word.repo" "$(cat "$a/word.repo")" "[word]
 name=word
-baseurl=file://$host/dnf/\$basearch
+baseurl=file://$host/dnf
 enabled=1
 gpgcheck=1
 repo_gpgcheck=1
-gpgkey=file://$host/dnf/word-signing-key.asc"
+gpgkey=file://$host/dnf/word-signing-key.asc
+metadata_expire=1h"
     r=$tmp/root
     dnf_root "$r"
     dnf_in "$r" install word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf install word failed"; }

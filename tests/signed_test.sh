@@ -125,7 +125,10 @@ signed)
     [ -s "$tmp/secret" ] || fail "no secret lines to look for"
     grep -rlF -f "$tmp/secret" "$s" "$tmp/release.log" "$build" 2> /dev/null && fail "the files above hold the secret key"
     grep -rl 'PRIVATE KEY' "$s" "$tmp/release.log" && fail "the files above hold a private key block"
-    find "$s" "$build" \( -type s -o -name 'private-keys-v1.d' -o -name '*.key' \) | grep . && fail "gpg's files are in the release or the build tree"
+    # (gpg keeps a secret key as KEYGRIP.key; the repository's repomd.xml.key
+    # is the public key, for zypper.)
+    find "$s" "$build" -regextype posix-extended \( -type s -o -name 'private-keys-v1.d' -o -regex '.*/[0-9A-F]{40}\.key' \) |
+        grep . && fail "gpg's files are in the release or the build tree"
 
     # What stops a release with a key, each with what it says; each leaves
     # nothing behind.
