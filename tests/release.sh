@@ -200,6 +200,33 @@ dnf_repo() {
     [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
     repo dnf
 }
+# zypper_repo: the rpm-md repository, where gpg, rpm, createrepo_c and
+# zypper are here and this machine's RPM was made.
+zypper_repo() {
+    for t in gpg rpm createrepo_c zypper; do
+        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c zypper)"; exit 77; }
+    done
+    [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
+    repo dnf
+}
+# zyp ROOT ARGS...: zypper on the throw-away root ROOT, unattended, with
+# the zypp.conf of zypper_root, since zypper reads no root's own, and its
+# log beside the root, not in this machine's /var/log.
+zyp() {
+    r=$1
+    shift
+    ZYPP_CONF=$r.zypp.conf ZYPP_LOGFILE=$r.zypper.log zypper --root "$r" --non-interactive --no-color "$@"
+}
+# zypper_root ROOT [ARCH]: a new throw-away root whose rpm has taken in the
+# release's key, as the README says after its fingerprint is checked, and
+# ROOT.zypp.conf, which gives zypper the architecture ARCH where one is
+# given, else this machine's.
+zypper_root() {
+    rm -rf "$1" "$1.zypp.conf" "$1.zypper.log"
+    mkdir -p "$1"
+    printf '[main]\n%s\n' "${2:+arch = $2}" > "$1.zypp.conf"
+    rpm --root "$1" --import "$host/dnf/word-signing-key.asc"
+}
 # dnf_in ROOT ARGS...: dnf on the throw-away root ROOT, with the
 # repository as a user puts it into /etc/yum.repos.d/.
 dnf_in() {

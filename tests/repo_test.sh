@@ -20,18 +20,25 @@
 #          that the release makes, gpgcheck and repo_gpgcheck on; and
 #          refuses it signed by another key, or with an RPM changed after
 #          signing, installing nothing (as root only)
+# zypper   the same repository, which zypper takes too: zypper installs
+#          word from it into a throw-away --root with the key that rpm took
+#          in and the repository's address, as the README has it; refuses
+#          the copies that dnf refuses, for their signature or checksum;
+#          and as armv7hl and i686, zypper's names, takes the RPMs of armhf
+#          and i386 from the one folder (as root only)
 # previous makes the package and the RPM of the release before this one,
 #          the changelog's second entry, from its commit into
 #          builddir/test-previous
-# apt_upgrade, dnf_upgrade  a throw-away root with the previous release's
-#          package, installed by hand, and the repository's source: apt-get
-#          upgrade and dnf check-update offer this release, and apt-get
-#          install --only-upgrade word and dnf upgrade word install it (as
+# apt_upgrade, dnf_upgrade, zypper_upgrade  a throw-away root with the
+#          previous release's package, installed by hand, and the
+#          repository's source: apt-get upgrade and dnf check-update offer
+#          this release, and apt-get install --only-upgrade word, dnf
+#          upgrade word and zypper refresh and update word install it (as
 #          root only)
 #
 # repos exits 77 (skipped) where gpg is missing, apt where gpg or
-# apt-ftparchive is, dnf where gpg, rpm, createrepo_c or dnf is, or no RPM
-# was made; previous outside a checkout, and apt_upgrade and dnf_upgrade
+# apt-ftparchive is, dnf where gpg, rpm, createrepo_c or dnf is, zypper
+# where zypper is, or no RPM was made; previous outside a checkout, and apt_upgrade and dnf_upgrade
 # also where it made no package.
 . "$(dirname "$0")/release.sh"
 
@@ -60,6 +67,7 @@ repos)
 apt|a repository signed by another key|dists/stable|rm InRelease Release.gpg && GNUPGHOME=$tmp/other gpg --batch --armor --clearsign -o InRelease Release && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o Release.gpg Release
 apt|a Packages changed after signing|dists/stable|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz
 dnf|a repository signed by another key|.|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+dnf|a repomd.xml changed after signing|.|sed -i 's|<revision>|<revision>1|' repodata/repomd.xml
 dnf|an RPM changed after signing, its repository made again and signed|.|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
 EOF2
     echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), and $n repositories to refuse"
@@ -109,6 +117,12 @@ Signed-By:"
             { cat "$tmp/log"; fail "apt-get said nothing of $what"; }
         echo "apt-get of $what:"
         sed 's/^/  /' "$tmp/said"
+        # For the signature, or the checksum, not for any other failure.
+        case $what in
+        *"another key"*) says='NO_PUBKEY [0-9A-F]+' ;;
+        *) says='Hash Sum mismatch' ;;
+        esac
+        grep -qE "$says" "$tmp/said" || fail "apt-get refused $what without saying \"$says\""
     done
     [ -n "$what" ] || fail "Release.repos made no apt repository to refuse"
     ;;
@@ -152,8 +166,59 @@ metadata_expire=1h"
         [ -e "$r/usr/bin/word" ] && fail "dnf left word installed from $what"
         echo "dnf of $what:"
         grep -v -e '^ *$' -e '^Importing GPG key' -e '^ Userid' -e '^ Fingerprint' -e '^ From' "$tmp/log" | sed 's/^/  /'
+        case $what in
+        *RPM*) says='GPG check FAILED' ;;
+        *) says='repomd.xml GPG signature verification error' ;;
+        esac
+        grep -qF "$says" "$tmp/log" || fail "dnf refused $what without saying \"$says\""
     done
     [ -n "$what" ] || fail "Release.repos made no dnf repository to refuse"
+    ;;
+zypper)
+    zypper_repo
+    # As the README has it: the key, checked by its fingerprint, taken in
+    # by rpm, and the repository added by its address.
+    r=$tmp/root
+    zypper_root "$r"
+    zyp "$r" addrepo "file://$host/dnf" word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper addrepo failed"; }
+    zyp "$r" refresh > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper refresh failed"; }
+    zyp "$r" install word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper install word failed"; }
+    same "installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
+    runs "$r/usr/bin/word"
+    echo "zypper install word: $(rpm --root "$r" -q word 2>&1), which runs"
+
+    # What zypper must refuse, the copies that dnf refuses, each put on the
+    # host in turn: it installs nothing then.
+    what=""
+    for v in "$fix"/refused/dnf-*; do
+        put dnf "$v" || continue
+        zypper_root "$r"
+        zyp "$r" addrepo "file://$host/dnf" word > /dev/null 2>&1
+        { zyp "$r" refresh && zyp "$r" install word; } > "$tmp/log" 2>&1 && fail "zypper installed word from $what"
+        [ -e "$r/usr/bin/word" ] && fail "zypper left word installed from $what"
+        echo "zypper of $what:"
+        grep -E 'Signature|verif|[Dd]igest|BAD' "$tmp/log" | sed 's/^/  /'
+        case $what in
+        *RPM*) says='Payload SHA256 ALT digest: BAD' ;;
+        *) says='Signature verification failed for repomd.xml' ;;
+        esac
+        grep -qF "$says" "$tmp/log" || { cat "$tmp/log"; fail "zypper refused $what without saying \"$says\""; }
+    done
+    [ -n "$what" ] || fail "Release.repos made no rpm-md repository to refuse"
+
+    # zypper's own names of the architectures, armv7hl and i686, take the
+    # RPMs of the release's armhf and i386 from the one folder, where their
+    # trees are built: a repository of the suite's RPMs, looked at only.
+    rm -rf "$tmp/all" && mkdir "$tmp/all" && cp "$out"/*.rpm "$tmp/all/" && rm -f "$tmp/all"/*.src.rpm
+    createrepo_c --quiet "$tmp/all"
+    for arch in armv7hl i686; do
+        [ -f "$tmp/all/word-$version-1.$arch.rpm" ] || { echo "not looked at: the release has no $arch RPM here"; continue; }
+        zypper_root "$r" "$arch"
+        zyp "$r" addrepo --no-gpgcheck "file://$tmp/all" all > /dev/null 2>&1
+        zyp "$r" install --download-only word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper as $arch found no word"; }
+        grep -qF "word-$version-1.$arch " "$tmp/log" || { cat "$tmp/log"; fail "zypper as $arch did not take word-$version-1.$arch.rpm"; }
+        echo "zypper as $arch takes word-$version-1.$arch.rpm"
+    done
     ;;
 previous)
     # The previous release, made by the release target of its own commit, as
@@ -239,8 +304,23 @@ dnf_upgrade)
     runs "$r/usr/bin/word"
     dnf_in "$r" check-update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf check-update offers the above after the upgrade"; }
     ;;
+zypper_upgrade)
+    # The same, with zypper, as the README has it: refresh, then update.
+    old=$build/test-previous/word-$prev-1.$rpmarch.rpm
+    [ -f "$old" ] || { echo "skipped: there is no RPM of the previous release, $old (Release.previous makes it, in a checkout, where rpmbuild is)"; exit 77; }
+    zypper_repo
+    r=$tmp/root
+    zypper_root "$r"
+    rpm --root "$r" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i of $old failed"; }
+    zyp "$r" addrepo "file://$host/dnf" word > /dev/null 2>&1
+    { zyp "$r" refresh && zyp "$r" update word; } > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper update word failed"; }
+    same "the package that zypper update installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
+    debword "$out/$deb" "$tmp/word"
+    cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that zypper update installed is not $deb's"
+    runs "$r/usr/bin/word"
+    ;;
 *)
-    echo "usage: repo_test.sh repos|apt|dnf|previous|apt_upgrade|dnf_upgrade cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: repo_test.sh repos|apt|dnf|zypper|previous|apt_upgrade|dnf_upgrade|zypper_upgrade cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac
