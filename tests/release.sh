@@ -117,13 +117,20 @@ keys() {
     [ -n "$key" ] && [ -n "$certonly" ] && [ -n "$other" ] || exit 1
 }
 # signed DIR VALUE...: the files of this processor alone into DIR, signed
-# with $key, which the environment names.
+# with $key, which the environment names, and which the README that the
+# release checks, $tmp/README.md, names (readme_of).
 signed() {
     d=$1
     shift
+    readme_of "$key" > "$tmp/README.md"
     export WORD_SIGNING_KEY=$key
-    make_release "$d" "$(others | names)" "$@"
+    make_release "$d" "$(others | names)" "$@" -Dreadme="$tmp/README.md"
     unset WORD_SIGNING_KEY
+}
+# readme_of FINGERPRINT: the source's README, naming the key FINGERPRINT
+# where it names the key that signs the release.
+readme_of() {
+    sed "s/^    Key fingerprint: .*/    Key fingerprint: $1/" "$src/README.md"
 }
 
 # The version of the changelog's second entry, the release before this one.

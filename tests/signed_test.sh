@@ -43,6 +43,25 @@ signed)
         "$(gpgconf --list-dirs libexecdir)/gpg-preset-passphrase" --preset -P "$pass" "$grip" ||
             fail "gpg-preset-passphrase failed"
     done
+    # A README that names no key, or another, and an unsigned release whose
+    # README names one: each stops at once too, before it builds anything,
+    # saying what to write there.
+    readme_of "$other" > "$tmp/other.md"
+    readme_of "$locked" > "$tmp/locked.md"
+    while IFS='|' read -r what values says; do
+        start=$(date +%s)
+        release "$tmp/refused" "$@" $values && fail "the release went on with $what"
+        took=$(( $(date +%s) - start ))
+        tr -s ' \n' '  ' < "$tmp/log" | grep -qF -e "$says" || { cat "$tmp/log"; fail "with $what, the release did not say: $says"; }
+        grep -E 'Making the files|Building|Scanning' "$tmp/log" && fail "the release built the above before it stopped"
+        [ "$took" -le 10 ] || fail "with $what, the release stopped only after $took s"
+        { [ -e "$tmp/refused" ] || [ -e "$tmp/refused-work" ]; } && fail "a release refused with $what left files behind"
+        echo "with $what, after $took s: $(tr -s ' \n' '  ' < "$tmp/log" | grep -o 'No release: .*' | sed 's/ Call Stack .*//')"
+    done <<EOF2
+a README that names no key|-Dkey=$locked|README.md does not name the key that signs the release; write "Key fingerprint: $locked" as its line
+a README that names another key|-Dkey=$locked -Dreadme=$tmp/other.md|other.md does not name the key that signs the release
+no key, and a README that names one|-Dreadme=$tmp/locked.md|locked.md names a key, and no WORD_SIGNING_KEY is given
+EOF2
     key=$locked
     s=$tmp/signed
     signed "$s" "$@"

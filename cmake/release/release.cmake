@@ -26,8 +26,11 @@
 # builds, all the trees at once (a cross build makes only its own files):
 #
 #   cmake RELEASE_VALUES... -Dout=DIR [-Dkey=FINGERPRINT] [-Durl=URL] [-Dfirst=TARGETS]
-#         [-Dwithout=git;rpmbuild;reuse;NAME...] -P release.cmake
+#         [-Dwithout=git;rpmbuild;reuse;NAME...] [-Dreadme=FILE] -P release.cmake
 #
+# readme is the README whose line "Key fingerprint:" must name the key, or
+# none where there is none (sign.cmake): the source's own unless given, as
+# the tests give theirs, which name their throw-away keys.
 # with the values of cmake/modules/release.cmake; without names tools to take
 # as missing, and processors whose cross compiler to take as missing.
 # Without rpmbuild there is no RPM, without git (or outside a checkout) no
@@ -72,9 +75,14 @@ if(NOT url)
   set(url "$ENV{WORD_REPO_URL}")
 endif()
 string(REGEX REPLACE "/+$" "" url "${url}")
+if(NOT readme)
+  set(readme ${src}/README.md)
+endif()
 if(key)
   signing_key("${key}" ${work})
+  readme_key(${readme} "${key}" ${version})
 else()
+  readme_key(${readme} "" ${version})
   message(STATUS "Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, "
                  "and there is no SHA256SUMS.asc, word-signing-key.asc, apt/ or dnf/")
 endif()
