@@ -161,6 +161,11 @@ repo() {
     rm -rf "${host:?}/$1" && cp -R "$a" "$host/$1"
 }
 
+# publish KIND DIR: the KIND repository in the folder DIR on the host, as
+# a maintainer publishes a release there.
+publish() {
+    rm -rf "${host:?}/$1" && cp -R "$2" "$host/$1"
+}
 # put KIND V: the copy of the KIND repository in the folder V, which
 # apt-get or dnf must refuse, on the host in its place, and what was done
 # to it as $what; false where there is no V, as where Release.repos made

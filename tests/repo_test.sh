@@ -70,7 +70,19 @@ dnf|a repository signed by another key|.|rm repodata/repomd.xml.asc && GNUPGHOME
 dnf|a repomd.xml changed after signing|.|sed -i 's|<revision>|<revision>1|' repodata/repomd.xml
 dnf|an RPM changed after signing, its repository made again and signed|.|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
 EOF2
-    echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), and $n repositories to refuse"
+    # The rpm-md repository as it was before this release was published, of
+    # the previous release's RPM alone, signed with the same key, which the
+    # upgrades have a machine take in first: $fix/before/dnf.
+    old=$build/test-previous/word-$prev-1.$rpmarch.rpm
+    b=$fix/before/dnf
+    if [ -f "$old" ] && [ -d "$fix/signed/dnf" ]; then
+        mkdir -p "$b/repodata" && cp "$old" "$b/" && cp "$fix/signed/dnf/word-signing-key.asc" "$fix/signed/dnf/word.repo" "$b/" &&
+            rpmsign --addsign --define "_gpg_name $key" --define "__gpg $(command -v gpg)" "$b/${old##*/}" > "$tmp/log" 2>&1 &&
+            createrepo_c --quiet "$b" && cp "$b/word-signing-key.asc" "$b/repodata/repomd.xml.key" &&
+            gpg --batch --armor --local-user "$key" --detach-sign -o "$b/repodata/repomd.xml.asc" "$b/repodata/repomd.xml" ||
+            { cat "$tmp/log"; fail "could not make the rpm-md repository of $prev"; }
+    fi
+    echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), $n repositories to refuse, and the rpm-md repository of $prev"
     ;;
 apt)
     apt_repo
@@ -288,16 +300,24 @@ dnf_upgrade)
     old=$build/test-previous/word-$prev-1.$rpmarch.rpm
     [ -f "$old" ] || { echo "skipped: there is no RPM of the previous release, $old (Release.previous makes it, in a checkout, where rpmbuild is)"; exit 77; }
     dnf_repo
+    [ -d "$fix/before/dnf" ] || { echo "FAIL: Release.repos made no rpm-md repository of $prev"; exit 1; }
+    # A machine that took the repository in while it held the previous
+    # release, its metadata cached; then this release is published, and the
+    # README's command brings it at once.
     r=$tmp/root
+    publish dnf "$fix/before/dnf"
     dnf_root "$r"
     rpm --root "$r" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i of $old failed"; }
     same "the package installed first" "$(rpm --root "$r" -q word 2>&1)" "word-$prev-1.$rpmarch"
-    dnf_in "$r" check-update > "$tmp/log" 2>&1
+    dnf_in "$r" makecache > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf makecache of the repository of $prev failed"; }
+    publish dnf "$fix/signed/dnf"
+    dnf_in "$r" check-update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf check-update saw the new release without --refresh, so the metadata was not cached"; }
+    dnf_in "$r" check-update --refresh > "$tmp/log" 2>&1
     st=$?
     { [ $st = 100 ] && grep -qE "^word\.$rpmarch +$version-1 +word *\$" "$tmp/log"; } ||
-        { cat "$tmp/log"; fail "dnf check-update (exit status $st) does not offer $version for $prev"; }
-    echo "dnf check-update offers: $(grep '^word\.' "$tmp/log")"
-    dnf_in "$r" upgrade word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf upgrade word failed"; }
+        { cat "$tmp/log"; fail "dnf check-update --refresh (exit status $st) does not offer $version for $prev"; }
+    echo "dnf check-update --refresh, right after the release: $(grep '^word\.' "$tmp/log")"
+    dnf_in "$r" upgrade --refresh word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf upgrade --refresh word failed"; }
     same "the package that dnf upgrade installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
     debword "$out/$deb" "$tmp/word"
     cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that dnf upgrade installed is not $deb's"
@@ -309,11 +329,16 @@ zypper_upgrade)
     old=$build/test-previous/word-$prev-1.$rpmarch.rpm
     [ -f "$old" ] || { echo "skipped: there is no RPM of the previous release, $old (Release.previous makes it, in a checkout, where rpmbuild is)"; exit 77; }
     zypper_repo
+    [ -d "$fix/before/dnf" ] || { echo "FAIL: Release.repos made no rpm-md repository of $prev"; exit 1; }
     r=$tmp/root
+    publish dnf "$fix/before/dnf"
     zypper_root "$r"
     rpm --root "$r" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i of $old failed"; }
-    zyp "$r" addrepo "file://$host/dnf" word > /dev/null 2>&1
+    { zyp "$r" addrepo "file://$host/dnf" word && zyp "$r" refresh; } > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "zypper refresh of the repository of $prev failed"; }
+    publish dnf "$fix/signed/dnf"
     { zyp "$r" refresh && zyp "$r" update word; } > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper update word failed"; }
+    echo "zypper refresh and update word, right after the release: $(rpm --root "$r" -q word 2>&1)"
     same "the package that zypper update installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
     debword "$out/$deb" "$tmp/word"
     cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that zypper update installed is not $deb's"
