@@ -2,9 +2,13 @@
 # The project's documents, from its source tree:
 #
 #   docs_test.sh links srcdir
+#   docs_test.sh tables srcdir cmake version
 #
 # links: every relative link of every Markdown file leads to a file or
 #   folder that is there.
+# tables: the tables of processors, BUILDING.md's of the presets and the
+#   README's of the files, have a row for each processor of
+#   CMakePresets.json and no other, which says what its row there says.
 set -u
 mode=$1 src=$2
 . "$(dirname "$0")/check.sh"
@@ -25,8 +29,29 @@ links)
     done > "$tmp/out"
     [ -s "$tmp/out" ] && { cat "$tmp/out"; bad=1; }
     ;;
+tables)
+    cmake=$3 version=$4
+    "$cmake" -Drows=ON -P cmake/modules/processors.cmake > "$tmp/rows" 2>&1 || { cat "$tmp/rows"; fail "cannot read the processors"; exit 1; }
+    # cell FILE FIRST N: the Nth cell of the table row of FILE whose first
+    # cell is FIRST, the first cell being 1, without its backquotes.
+    cell() { grep -F "| $2 |" "$1" | head -n1 | awk -F ' [|] ' -v n="$3" '{ sub(/^[|] /, ""); sub(/ [|]$/, ""); print $n }' | tr -d '`'; }
+    while read -r line; do
+        eval "$line"
+        b=$(grep -cF "| \`$debian\` |" BUILDING.md)
+        [ "$b" = 1 ] || { fail "BUILDING.md's table of presets has $b rows of $debian"; continue; }
+        same "BUILDING.md's row of $debian" \
+            "$(for n in 3 4 5 6 7 8; do cell BUILDING.md "\`$debian\`" $n | sed 's/ .*//; s/,$//'; done | paste -sd' ')" \
+            "$triplet $uname $rpm $link qemu-$qemu ${cpu%%[, ]*}"
+        archive=word-$version-$uname-linux.tar.gz
+        [ "$(grep -cF "| \`$archive\` |" README.md)" = 1 ] || { fail "the README's table of files has no one row of $archive"; continue; }
+        same "the README's row of $archive" "$(for n in 5 6; do cell README.md "\`$archive\`" $n; done)" "$(printf '%s\n' "$debian" "$rpm")"
+    done < "$tmp/rows"
+    n=$(wc -l < "$tmp/rows")
+    same "the rows of BUILDING.md's table of presets" "$(grep -cE '^[|] `[a-z0-9]+` [|] .*[|] `qemu-' BUILDING.md)" "$n"
+    same "the rows of the README's table of files" "$(grep -cE "^[|] .* [|] \`word-$version-[a-z0-9_]+-linux\.tar\.gz\` [|]" README.md)" "$n"
+    ;;
 *)
-    echo "usage: docs_test.sh links srcdir"
+    echo "usage: docs_test.sh links|tables srcdir [cmake version]"
     exit 2
     ;;
 esac

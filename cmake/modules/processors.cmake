@@ -10,6 +10,10 @@
 #                                stops where there is none
 #   columns(VAR)                 VAR: the names of the columns of a row, the
 #                                first processor's
+#   shell_row(NAME VAR)          VAR: the row of NAME as the shell's
+#                                NAME=VALUE words, debian=NAME first, then
+#                                every column, a list's items joined by
+#                                spaces, quoted where a value needs it
 #   processor_of(MACHINE VAR)    VAR: the processor whose triplet is MACHINE,
 #                                as a compiler's -dumpmachine gives it, with or
 #                                without a vendor (x86_64-pc-linux-gnu), else ""
@@ -21,7 +25,8 @@
 #                                cannot tell (a MIPS machine says mips of
 #                                either byte order, an ARMv6 armv6l)
 #
-# Run as a script (cmake -P), it writes each processor's triplet, one a line.
+# Run as a script (cmake -P), it writes each processor's triplet, one a
+# line, or with -Drows=ON its shell_row.
 set(processors_file ${CMAKE_CURRENT_LIST_DIR}/../../CMakePresets.json)
 
 function(processors var)
@@ -97,6 +102,20 @@ function(columns var)
   endforeach()
 endfunction()
 
+function(shell_row name var)
+  processor(${name} row)
+  columns(all)
+  set(words "debian=${name}")
+  foreach(column IN LISTS all)
+    string(JOIN " " value ${row_${column}})
+    if(NOT value MATCHES "^[A-Za-z0-9._,+-]*$")
+      set(value "'${value}'")
+    endif()
+    string(APPEND words " ${column}=${value}")
+  endforeach()
+  set(${var} "${words}" PARENT_SCOPE)
+endfunction()
+
 function(processor_of machine var)
   string(REGEX REPLACE "^([^-]+)-[^-]+-(linux-.*)$" "\\1-\\2" unvendored "${machine}")
   processors(names)
@@ -128,7 +147,12 @@ endfunction()
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   processors(names)
   foreach(name IN LISTS names)
-    processor(${name} row)
-    message(NOTICE ${row_triplet})
+    if(rows)
+      shell_row(${name} line)
+      message(NOTICE "${line}")
+    else()
+      processor(${name} row)
+      message(NOTICE ${row_triplet})
+    endif()
   endforeach()
 endif()
