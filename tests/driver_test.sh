@@ -46,7 +46,7 @@ make)
 $deb
 $bin.tar.gz"
         command -v rpmbuild > /dev/null && want="$want
-$rpm"
+$(printf '%s\n' $rpms)"
     done < "$tmp/rows"
     checkout && want="$want
 $srcball"
@@ -64,10 +64,10 @@ bare)
     # time is the changelog's.
     make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(others | names)" "$@"
     same "what was left out" "$(grep 'Not made' "$tmp/log")" \
-        "-- Not made: $rpm, rpmbuild is missing (apt-get install rpm)
+        "-- Not made: $(echo $rpms | sed 's/ /, /g'), rpmbuild is missing (apt-get install rpm)
 $(others | while read -r line; do
-    eval "$line"
-    echo "-- Not made: word_${version}_$debian.deb, word-$version-$uname-linux.tar.gz, word-$version-1.$rpm.rpm, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
+    row "$line"
+    echo "-- Not made: $deb, $bin.tar.gz, $(echo $rpms | sed 's/ /, /g'), $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
 done)
 -- Not made: $srcball, git is missing (apt-get install git)
 -- Not made: word-$version-1.src.rpm, rpmbuild is missing (apt-get install rpm)

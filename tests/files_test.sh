@@ -82,32 +82,35 @@ rpm)
     t=$(package_time)
     while read -r line; do
         row "$line"
-        p=$out/$rpm
-        [ -f "$p" ] || { fail "no RPM to look at: $p"; continue; }
-        q() { rpm -qp --qf "$1" "$p" 2>/dev/null; }
-        # URL is left out: there is no home page yet.
-        for f in NAME=word VERSION=$version RELEASE=1 ARCH=$rpmarch "LICENSE=MIT AND Unlicense" \
-                 "SUMMARY=Print one random English word" GROUP=Applications/Text \
-                 "PACKAGER=word developers <dev@word.invalid>" BUILDHOST=reproducible "URL=(none)" \
-                 "BUILDTIME=$t"; do
-            same "$rpm's field ${f%%=*}" "$(q "%{${f%%=*}}")" "${f#*=}"
-        done
-        about=$(q '%{DESCRIPTION}')
-        case $about in
-            "word writes one English word, chosen at random"*) ;;
-            *) fail "$rpm's description is not word's: $about" ;;
-        esac
-        if [ "$shipped" = ON ]; then
-            case $(echo "$about" | tr -s ' \n' '  ') in
-                *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/README.md*/usr/share/licenses/word/*) ;;
-                *) fail "$rpm's description does not give the list's count or tell where the words and licences are: $about" ;;
+        # The row's own RPM, and the same files for each of its rpmalso.
+        for rpmarch in $rpmarch $rpmalso; do
+            rpm=word-$version-1.$rpmarch.rpm
+            p=$out/$rpm
+            [ -f "$p" ] || { fail "no RPM to look at: $p"; continue; }
+            q() { rpm -qp --qf "$1" "$p" 2>/dev/null; }
+            # URL is left out: there is no home page yet.
+            for f in NAME=word VERSION=$version RELEASE=1 ARCH=$rpmarch "LICENSE=MIT AND Unlicense" \
+                     "SUMMARY=Print one random English word" GROUP=Applications/Text \
+                     "PACKAGER=word developers <dev@word.invalid>" BUILDHOST=reproducible "URL=(none)" \
+                     "BUILDTIME=$t"; do
+                same "$rpm's field ${f%%=*}" "$(q "%{${f%%=*}}")" "${f#*=}"
+            done
+            about=$(q '%{DESCRIPTION}')
+            case $about in
+                "word writes one English word, chosen at random"*) ;;
+                *) fail "$rpm's description is not word's: $about" ;;
             esac
-        fi
-        same "$rpm's requirements besides rpm's own" "$(rpm -qp --requires "$p" | grep -v '^rpmlib(')" ""
+            if [ "$shipped" = ON ]; then
+                case $(echo "$about" | tr -s ' \n' '  ') in
+                    *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/README.md*/usr/share/licenses/word/*) ;;
+                    *) fail "$rpm's description does not give the list's count or tell where the words and licences are: $about" ;;
+                esac
+            fi
+            same "$rpm's requirements besides rpm's own" "$(rpm -qp --requires "$p" | grep -v '^rpmlib(')" ""
 
-        # Its files, with doc and licence flags; no folder that the system owns.
-        same "$rpm's files" "$(q '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEMTIMES} %{FILEFLAGS:fflags} %{FILENAMES}\n]')" \
-            "-rwxr-xr-x root/root $t  /usr/bin/word
+            # Its files, with doc and licence flags; no folder that the system owns.
+            same "$rpm's files" "$(q '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEMTIMES} %{FILEFLAGS:fflags} %{FILENAMES}\n]')" \
+                "-rwxr-xr-x root/root $t  /usr/bin/word
 drwxr-xr-x root/root $t  /usr/share/doc/word
 -rw-r--r-- root/root $t d /usr/share/doc/word/README.md
 drwxr-xr-x root/root $t  /usr/share/licenses/word
@@ -115,24 +118,25 @@ drwxr-xr-x root/root $t  /usr/share/licenses/word
 -rw-r--r-- root/root $t l /usr/share/licenses/word/Unlicense.txt
 -rw-r--r-- root/root $t d /usr/share/man/man1/word.1.gz"
 
-        rpm -qp --changelog "$p" > "$tmp/got" 2>/dev/null
-        cmp -s "$tmp/got" "$tmp/changelog" || { fail "$rpm's changelog is not the project's"; diff "$tmp/got" "$tmp/changelog"; }
+            rpm -qp --changelog "$p" > "$tmp/got" 2>/dev/null
+            cmp -s "$tmp/got" "$tmp/changelog" || { fail "$rpm's changelog is not the project's"; diff "$tmp/got" "$tmp/changelog"; }
 
-        # Installed into a throw-away root with a database of its own, it
-        # runs on its processor, is the Debian package's command, verifies,
-        # and goes again without a trace.
-        root=$tmp/root
-        rm -rf "$root" && mkdir -p "$root"
-        r() { rpm --root "$root" --dbpath /db "$@"; }
-        r --initdb && r -i --nodeps --ignorearch "$p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i $rpm failed"; continue; }
-        same "installed" "$(r -qa)" "word-$version-1.$rpmarch"
-        runs "$root/usr/bin/word" $emu
-        debword "$out/$deb" "$tmp/debword"
-        cmp -s "$root/usr/bin/word" "$tmp/debword" || fail "$rpm's word is not that of $deb"
-        cmp -s "$root/usr/share/man/man1/word.1.gz" "$build/man/word.1.gz" || fail "$rpm's page is not the built one"
-        r -V word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -V fails on the installed $rpm"; }
-        r -e word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -e of $rpm failed"; }
-        same "files left after rpm -e of $rpm" "$(cd "$root" && find usr -type f)" ""
+            # Installed into a throw-away root with a database of its own, it
+            # runs on its processor, is the Debian package's command, verifies,
+            # and goes again without a trace.
+            root=$tmp/root
+            rm -rf "$root" && mkdir -p "$root"
+            r() { rpm --root "$root" --dbpath /db "$@"; }
+            r --initdb && r -i --nodeps --ignorearch "$p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i $rpm failed"; continue; }
+            same "installed" "$(r -qa)" "word-$version-1.$rpmarch"
+            runs "$root/usr/bin/word" $emu
+            debword "$out/$deb" "$tmp/debword"
+            cmp -s "$root/usr/bin/word" "$tmp/debword" || fail "$rpm's word is not that of $deb"
+            cmp -s "$root/usr/share/man/man1/word.1.gz" "$build/man/word.1.gz" || fail "$rpm's page is not the built one"
+            r -V word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -V fails on the installed $rpm"; }
+            r -e word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -e of $rpm failed"; }
+            same "files left after rpm -e of $rpm" "$(cd "$root" && find usr -type f)" ""
+        done
     done < "$tmp/rows"
 
     # The source RPM: the source archive, the release's own, and the
@@ -170,7 +174,7 @@ rpmlint)
     }
     while read -r line; do
         row "$line"
-        lint "$out/$rpm"
+        for f in $rpms; do lint "$out/$f"; done
     done < "$tmp/rows"
     [ ! -f "$out/word-$version-1.src.rpm" ] || lint "$out/word-$version-1.src.rpm"
     lint "$src/word.spec"

@@ -30,12 +30,15 @@ srcball=word-$version.tar.gz
 grep -E ' tree=(here|yes)( |$)' "$rows" > "$tmp/rows"
 others() { tail -n +2 "$rows"; }
 # row ROW: its columns by name, and $rpmarch, the RPM architecture; the
-# names of its files as $deb, $bin (the binary archive's folder) and $rpm;
-# and how to run its programs as $emu (empty for this build's).
+# names of its files as $deb, $bin (the binary archive's folder) and $rpm,
+# and with the RPMs of the architectures of its rpmalso, $rpms; and how to
+# run its programs as $emu (empty for this build's).
 row() {
     eval "$1"
     rpmarch=$rpm
     deb=word_${version}_$debian.deb bin=word-$version-$uname-linux rpm=word-$version-1.$rpmarch.rpm
+    rpms=$rpm
+    for a in $rpmalso; do rpms="$rpms word-$version-1.$a.rpm"; done
     if [ "$tree" = here ]; then emu=""; else emu=qemu-$qemu; fi
 }
 row "$(head -n1 "$tmp/rows")"

@@ -218,12 +218,13 @@ zypper)
     done
     [ -n "$what" ] || fail "Release.repos made no rpm-md repository to refuse"
 
-    # zypper's own names of the architectures, armv7hl and i686, take the
-    # RPMs of the release's armhf and i386 from the one folder, where their
-    # trees are built: a repository of the suite's RPMs, looked at only.
+    # zypper's own names of the architectures, armv7hl, armv6hl and i686,
+    # take the RPMs of the release's armhf, armel and i386 from the one
+    # folder, where their trees are built: a repository of the suite's RPMs,
+    # looked at only.
     rm -rf "$tmp/all" && mkdir "$tmp/all" && cp "$out"/*.rpm "$tmp/all/" && rm -f "$tmp/all"/*.src.rpm
     createrepo_c --quiet "$tmp/all"
-    for arch in armv7hl i686; do
+    for arch in armv7hl armv6hl i686; do
         [ -f "$tmp/all/word-$version-1.$arch.rpm" ] || { echo "not looked at: the release has no $arch RPM here"; continue; }
         zypper_root "$r" "$arch"
         zyp "$r" addrepo --no-gpgcheck "file://$tmp/all" all > /dev/null 2>&1

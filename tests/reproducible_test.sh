@@ -111,7 +111,8 @@ if [ "$mode" = release ]; then
   exempt=()
   if grep -qx 'WORD_MAP_PATHS:BOOL=OFF' "$suite/CMakeCache.txt"; then
     eval "$(head -n1 "$rows")"
-    exempt=(SHA256SUMS "word_*_$debian.deb" "word-*-$uname-linux.tar.gz" "word-*-1.$rpm.rpm")
+    exempt=(SHA256SUMS "word_*_$debian.deb" "word-*-$uname-linux.tar.gz")
+    for a in $rpm $rpmalso; do exempt+=("word-*-1.$a.rpm"); done
     echo "note: the suite's build leaves its folders in the objects (WORD_MAP_PATHS=OFF); not compared: ${exempt[*]}"
   fi
   differ=

@@ -1,6 +1,7 @@
 # The RPM of a processor, and the source RPM, both by the build's word.spec.
 #
-#   rpm_name(ROW VAR)              VAR: word-VERSION-1.RPM.rpm
+#   rpm_name(ROW VAR)              VAR: word-VERSION-1.RPM.rpm, and one such
+#                                  for each architecture of RPMALSO
 #   rpm_make(ROW WORK MADE)        makes it in the folder WORK, into MADE,
 #                                  of the files already built: the stripped
 #                                  command of files.cmake, stripped, and the
@@ -14,18 +15,27 @@
 # Without rpmbuild neither is made, in one line.
 
 function(rpm_name row var)
-  set(${var} word-${version}-1.${${row}_rpm}.rpm PARENT_SCOPE)
+  set(names "")
+  foreach(arch IN LISTS ${row}_rpm ${row}_rpmalso)
+    list(APPEND names word-${version}-1.${arch}.rpm)
+  endforeach()
+  set(${var} ${names} PARENT_SCOPE)
 endfunction()
 
+# One for the row's RPM architecture, and one for each of its rpmalso, of
+# the same files.
 function(rpm_make row w made)
-  rpm_name(${row} name)
+  rpm_name(${row} names)
   if(NOT rpmbuild)
-    message(STATUS "Not made: ${name}, rpmbuild is missing (apt-get install rpm)")
+    string(REPLACE ";" ", " names "${names}")
+    message(STATUS "Not made: ${names}, rpmbuild is missing (apt-get install rpm)")
     return()
   endif()
-  rpmbuild(${w} -bb --target ${${row}_rpm} ${rpmfile}
-           --define "word_exe ${stripped}" --define "word_page ${page}.gz" --define "word_src ${src}")
-  file(COPY_FILE ${w}/out/${name} ${made}/${name})
+  foreach(arch IN LISTS ${row}_rpm ${row}_rpmalso)
+    rpmbuild(${w}/${arch} -bb --target ${arch} ${rpmfile}
+             --define "word_exe ${stripped}" --define "word_page ${page}.gz" --define "word_src ${src}")
+    file(COPY_FILE ${w}/${arch}/out/word-${version}-1.${arch}.rpm ${made}/word-${version}-1.${arch}.rpm)
+  endforeach()
 endfunction()
 
 # It keeps its two files with their modes, which are set here, and its
