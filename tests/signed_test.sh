@@ -43,9 +43,10 @@ signed)
         "$(gpgconf --list-dirs libexecdir)/gpg-preset-passphrase" --preset -P "$pass" "$grip" ||
             fail "gpg-preset-passphrase failed"
     done
-    # A README that names no key, or another, and an unsigned release whose
-    # README names one: each stops at once too, before it builds anything,
-    # saying what to write there.
+    # A README that names no key, or another: each stops at once too,
+    # before it builds anything, saying what to write there; and an
+    # unsigned release whose README names a key goes on, as the suite's
+    # unsigned releases must on the commit of a signed one.
     readme_of "$other" > "$tmp/other.md"
     readme_of "$locked" > "$tmp/locked.md"
     while IFS='|' read -r what values says; do
@@ -60,8 +61,10 @@ signed)
     done <<EOF2
 a README that names no key|-Dkey=$locked|README.md does not name the key that signs the release; write "Key fingerprint: $locked" as its line
 a README that names another key|-Dkey=$locked -Dreadme=$tmp/other.md|other.md does not name the key that signs the release
-no key, and a README that names one|-Dreadme=$tmp/locked.md|locked.md names a key, and no WORD_SIGNING_KEY is given
 EOF2
+    release "$tmp/unsigned" "$@" -Dreadme="$tmp/locked.md" -Dwithout="git;rpmbuild;reuse;$(others | names)" ||
+        { cat "$tmp/log"; fail "an unsigned release whose README names a key did not go on"; }
+    rm -rf "$tmp/unsigned"
     key=$locked
     s=$tmp/signed
     signed "$s" "$@"

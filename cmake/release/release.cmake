@@ -28,9 +28,9 @@
 #   cmake RELEASE_VALUES... -Dout=DIR [-Dkey=FINGERPRINT] [-Durl=URL] [-Dfirst=TARGETS]
 #         [-Dwithout=git;rpmbuild;reuse;NAME...] [-Dreadme=FILE] -P release.cmake
 #
-# readme is the README whose line "Key fingerprint:" must name the key, or
-# none where there is none (sign.cmake): the source's own unless given, as
-# the tests give theirs, which name their throw-away keys.
+# readme is the README whose line "Key fingerprint:" must name the key of a
+# signed release (sign.cmake): the source's own unless given, as the tests
+# give theirs, which name their throw-away keys.
 # with the values of cmake/modules/release.cmake; without names tools to take
 # as missing, and processors whose cross compiler to take as missing.
 # Without rpmbuild there is no RPM, without git (or outside a checkout) no
@@ -80,9 +80,8 @@ if(NOT readme)
 endif()
 if(key)
   signing_key("${key}" ${work})
-  readme_key(${readme} "${key}" ${version})
+  readme_key(${readme} ${key})
 else()
-  readme_key(${readme} "" ${version})
   message(STATUS "Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, "
                  "and there is no SHA256SUMS.asc, word-signing-key.asc, apt/ or dnf/")
 endif()

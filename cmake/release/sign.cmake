@@ -65,20 +65,16 @@ endfunction()
 
 # readme_key(README KEY): stops unless the file README, which the release
 # ships, names KEY, the fingerprint of the key that signs the release, on
-# its one line "    Key fingerprint: ", or where KEY is empty, names no key
-# there: so that users have the fingerprint to check the key against, and a
-# README never names a key that did not sign its release.
-function(readme_key readme key version)
+# its one line "    Key fingerprint: ", so that users have the fingerprint
+# to check the key against. (An unsigned release takes any README: the
+# commit of a signed release, which names its key, must still make the
+# suite's unsigned ones.)
+function(readme_key readme key)
   file(STRINGS ${readme} lines REGEX "^    Key fingerprint: ")
   list(LENGTH lines n)
   get_filename_component(name ${readme} NAME)
-  set(where "its line \"Key fingerprint:\", four spaces in, in \"Checking what you downloaded\"")
-  if(key)
-    string(TOUPPER ${key} key)
-    if(NOT n EQUAL 1 OR NOT lines STREQUAL "    Key fingerprint: ${key}")
-      stop("No release: ${name} does not name the key that signs the release; write \"Key fingerprint: ${key}\" as ${where} (RELEASING.md, step 4)")
-    endif()
-  elseif(lines MATCHES "Key fingerprint: [0-9A-Fa-f]+$")
-    stop("No release: ${name} names a key, and no WORD_SIGNING_KEY is given to sign the release with it; give it, or write \"Key fingerprint: none, version ${version} is not signed\" as ${where}")
+  string(TOUPPER ${key} key)
+  if(NOT n EQUAL 1 OR NOT lines STREQUAL "    Key fingerprint: ${key}")
+    stop("No release: ${name} does not name the key that signs the release; write \"Key fingerprint: ${key}\" as its line \"Key fingerprint:\", four spaces in, in \"Checking what you downloaded\" (RELEASING.md, step 4)")
   endif()
 endfunction()
