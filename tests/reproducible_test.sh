@@ -112,7 +112,7 @@ if [ "$mode" = release ]; then
   if grep -qx 'WORD_MAP_PATHS:BOOL=OFF' "$suite/CMakeCache.txt"; then
     eval "$(head -n1 "$rows")"
     exempt=(SHA256SUMS "word_*_$debian.deb" "word-*-$uname-linux.tar.gz")
-    for a in $rpm $rpmalso; do exempt+=("word-*-1.$a.rpm"); done
+    for arch in $rpm $rpmalso; do exempt+=("word-*-1.$arch.rpm"); done
     echo "note: the suite's build leaves its folders in the objects (WORD_MAP_PATHS=OFF); not compared: ${exempt[*]}"
   fi
   differ=
