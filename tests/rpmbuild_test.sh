@@ -70,8 +70,10 @@ drwxr-xr-x root/root  /usr/share/licenses/word
     runs "$r/usr/bin/word"
 }
 
-# tested: %check ran the unit and command tests, and they passed.
+# tested: %check ran the unit and command tests, and they passed; and
+# rpmbuild -ta made the source RPM besides.
 tested() {
+    [ -f "$u/top/SRPMS/$srpm" ] || fail "rpmbuild -ta made no $srpm"
     grep -q 'ctest .*-L .*unit|command' "$tmp/log" && grep -qE '100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" ||
         fail "rpmbuild -ta ran no tests in %check, or they failed"
 }
