@@ -46,6 +46,11 @@ as_user() {
     fi
 }
 
+# unflag: unsets the compile flags of whatever runs this, as a
+# distribution's packaging exports them, for a build that must take those
+# of its own tools (rpm's macros, dpkg-buildflags) and for the host alone.
+unflag() { unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS; }
+
 # checkout: whether $src is the top of a git checkout with a commit.
 checkout() {
     [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ] &&

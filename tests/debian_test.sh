@@ -73,8 +73,7 @@ chmod +x "$d/debian/rules"
 # dpkg-buildflags gives, as on Debian's builders, not those of whatever runs
 # the suite, which debhelper would take instead, and for the host's compiler.
 start=$(date +%s)
-if ! (cd "$d" && as_user "$tmp/pkg" env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS dpkg-buildpackage -us -uc -b $options) \
-    > "$tmp/build.log" 2>&1; then
+if ! (cd "$d" && unflag && as_user "$tmp/pkg" dpkg-buildpackage -us -uc -b $options) > "$tmp/build.log" 2>&1; then
     tail -n 60 "$tmp/build.log"
     fail "dpkg-buildpackage -us -uc -b $options failed"
     exit 1

@@ -9,10 +9,10 @@
 #                        debug options), arch6 (the same, as pacman 6.0's
 #                        makepkg.conf had them, the makepkg that Debian has:
 #                        -Wp,-D_FORTIFY_SOURCE=2, no frame pointers), fedora
-#                        (%set_build_flags, less the
-#                        -specs= files and the package note that only Fedora
-#                        has, and -Wno-complain-wrong-lang, which only gcc 14
-#                        knows) or debian (dpkg-buildflags, CPPFLAGS added to
+#                        (%set_build_flags, less the gcc driver files of its
+#                        redhat-rpm-config and the package note, which only
+#                        Fedora has, and -Wno-complain-wrong-lang, which only
+#                        gcc 14 knows) or debian (dpkg-buildflags, CPPFLAGS added to
 #                        CFLAGS and CXXFLAGS, as debhelper gives them to cmake)
 #
 # Arch's and Fedora's are those of x86-64; elsewhere their flags for x86

@@ -206,20 +206,11 @@ apt_root() {
 }
 installed() { dpkg-query --admindir="$1/var/lib/dpkg" -W -f='${Version}' word 2> /dev/null; }
 
-# dnf_repo: the dnf repository, where gpg, rpm, createrepo_c and
-# dnf are here and this machine's RPM was made.
-dnf_repo() {
-    for t in gpg rpm createrepo_c dnf; do
-        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c dnf)"; exit 77; }
-    done
-    [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
-    repo dnf
-}
-# zypper_repo: the rpm-md repository, where gpg, rpm, createrepo_c and
-# zypper are here and this machine's RPM was made.
-zypper_repo() {
-    for t in gpg rpm createrepo_c zypper; do
-        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c zypper)"; exit 77; }
+# rpm_md_repo CLIENT: the rpm-md repository, where gpg, rpm, createrepo_c
+# and CLIENT, dnf or zypper, are here and this machine's RPM was made.
+rpm_md_repo() {
+    for t in gpg rpm createrepo_c "$1"; do
+        command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c $1)"; exit 77; }
     done
     [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
     repo dnf

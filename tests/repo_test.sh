@@ -42,6 +42,27 @@
 # also where it made no package.
 . "$(dirname "$0")/release.sh"
 
+# before CLIENT: for the upgrades of the rpm-md repository by CLIENT, dnf or
+# zypper: the previous release's RPM as $old, which Release.previous makes
+# (else exit 77), the throw-away root to be as $r, and on the host the
+# repository as it was before this release, which Release.repos makes.
+before() {
+    old=$build/test-previous/word-$prev-1.$rpmarch.rpm
+    [ -f "$old" ] || { echo "skipped: there is no RPM of the previous release, $old (Release.previous makes it, in a checkout, where rpmbuild is)"; exit 77; }
+    rpm_md_repo "$1"
+    [ -d "$fix/before/dnf" ] || { echo "FAIL: Release.repos made no rpm-md repository of $prev"; exit 1; }
+    r=$tmp/root
+    publish dnf "$fix/before/dnf"
+}
+# upgraded WHAT: WHAT installed this release's RPM in $r, whose word is the
+# Debian package's and runs.
+upgraded() {
+    same "the package that $1 installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
+    debword "$out/$deb" "$tmp/word"
+    cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that $1 installed is not $deb's"
+    runs "$r/usr/bin/word"
+}
+
 case $mode in
 repos)
     rm -rf "$fix"
@@ -139,7 +160,7 @@ Signed-By:"
     [ -n "$what" ] || fail "Release.repos made no apt repository to refuse"
     ;;
 dnf)
-    dnf_repo
+    rpm_md_repo dnf
     # Every RPM of the release, its source RPM aside, in the one folder.
     same "the dnf repository's files" "$(cd "$a" && find . -type f ! -path './repodata/*-*' | LC_ALL=C sort)" \
         "$( (cd "$fix/signed" && ls -- *.rpm | grep -v '\.src\.rpm$'; printf '%s\n' repodata/repomd.xml repodata/repomd.xml.asc \
@@ -187,7 +208,7 @@ metadata_expire=1h"
     [ -n "$what" ] || fail "Release.repos made no dnf repository to refuse"
     ;;
 zypper)
-    zypper_repo
+    rpm_md_repo zypper
     # As the README has it: the key, checked by its fingerprint, taken in
     # by rpm, and the repository added by its address.
     r=$tmp/root
@@ -297,16 +318,11 @@ apt_upgrade)
     apt_get "$r" -s upgrade 2>&1 | grep '^Inst ' && fail "apt-get upgrade offers the above after the upgrade"
     ;;
 dnf_upgrade)
-    # The same, with the previous release's RPM installed by rpm.
-    old=$build/test-previous/word-$prev-1.$rpmarch.rpm
-    [ -f "$old" ] || { echo "skipped: there is no RPM of the previous release, $old (Release.previous makes it, in a checkout, where rpmbuild is)"; exit 77; }
-    dnf_repo
-    [ -d "$fix/before/dnf" ] || { echo "FAIL: Release.repos made no rpm-md repository of $prev"; exit 1; }
-    # A machine that took the repository in while it held the previous
+    # The same, with the previous release's RPM installed by rpm, on a
+    # machine that took the repository in while it held the previous
     # release, its metadata cached; then this release is published, and the
     # README's command brings it at once.
-    r=$tmp/root
-    publish dnf "$fix/before/dnf"
+    before dnf
     dnf_root "$r"
     rpm --root "$r" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i of $old failed"; }
     same "the package installed first" "$(rpm --root "$r" -q word 2>&1)" "word-$prev-1.$rpmarch"
@@ -319,20 +335,12 @@ dnf_upgrade)
         { cat "$tmp/log"; fail "dnf check-update --refresh (exit status $st) does not offer $version for $prev"; }
     echo "dnf check-update --refresh, right after the release: $(grep '^word\.' "$tmp/log")"
     dnf_in "$r" upgrade --refresh word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf upgrade --refresh word failed"; }
-    same "the package that dnf upgrade installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
-    debword "$out/$deb" "$tmp/word"
-    cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that dnf upgrade installed is not $deb's"
-    runs "$r/usr/bin/word"
+    upgraded "dnf upgrade"
     dnf_in "$r" check-update > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf check-update offers the above after the upgrade"; }
     ;;
 zypper_upgrade)
     # The same, with zypper, as the README has it: refresh, then update.
-    old=$build/test-previous/word-$prev-1.$rpmarch.rpm
-    [ -f "$old" ] || { echo "skipped: there is no RPM of the previous release, $old (Release.previous makes it, in a checkout, where rpmbuild is)"; exit 77; }
-    zypper_repo
-    [ -d "$fix/before/dnf" ] || { echo "FAIL: Release.repos made no rpm-md repository of $prev"; exit 1; }
-    r=$tmp/root
-    publish dnf "$fix/before/dnf"
+    before zypper
     zypper_root "$r"
     rpm --root "$r" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i of $old failed"; }
     { zyp "$r" addrepo "file://$host/dnf" word && zyp "$r" refresh; } > "$tmp/log" 2>&1 ||
@@ -340,10 +348,7 @@ zypper_upgrade)
     publish dnf "$fix/signed/dnf"
     { zyp "$r" refresh && zyp "$r" update word; } > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper update word failed"; }
     echo "zypper refresh and update word, right after the release: $(rpm --root "$r" -q word 2>&1)"
-    same "the package that zypper update installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
-    debword "$out/$deb" "$tmp/word"
-    cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that zypper update installed is not $deb's"
-    runs "$r/usr/bin/word"
+    upgraded "zypper update"
     ;;
 *)
     echo "usage: repo_test.sh repos|apt|dnf|zypper|previous|apt_upgrade|dnf_upgrade|zypper_upgrade cmake srcdir builddir list version shipped ROWS -- VALUE..."

@@ -40,7 +40,7 @@ jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
 # that its macros give, not those of whatever runs the suite; its RPM is
 # then $built.
 build() {
-    (cd "$u" && as_user "$u" env -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs") \
+    (cd "$u" && unflag && as_user "$u" rpmbuild "$@" --nodeps --define "_topdir $u/top" --define "_smp_mflags -j$jobs") \
         > "$tmp/log" 2>&1 || { tail -n 60 "$tmp/log"; fail "rpmbuild $* failed"; exit 1; }
     built=$u/top/RPMS/$rpmarch/$rpm
     [ -f "$built" ] || { ls -R "$u/top/RPMS"; fail "rpmbuild $* made no $rpm"; exit 1; }

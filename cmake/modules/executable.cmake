@@ -2,6 +2,8 @@
 # is, are compiled and linked.
 #
 #   link_block(TARGET BLOCKDIR)           links BLOCKDIR/block.bin into TARGET
+#   harden(TARGET [dynamic])              compiles and links TARGET as the
+#                                         command is, but for what it is made of
 #   link_as_word(TARGET LIB BLOCKDIR [dynamic])
 #                                         links TARGET as the command is linked
 #   word_executable(NAME BLOCKDIR [dynamic])
@@ -57,13 +59,17 @@ endfunction()
 # instead, for tools that need to see its calls (valgrind's memcheck sees
 # malloc only there). The benchmark's programs that time what the command
 # does are linked by it too.
-function(link_as_word target lib blockdir)
-  target_link_libraries(${target} PRIVATE ${lib})
+function(harden target)
   target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${warnings};${hardening}>" ${unpathed})
   if(NOT "${ARGN}" STREQUAL dynamic)
     target_link_options(${target} PRIVATE -${this_link})
   endif()
   target_link_options(${target} PRIVATE LINKER:-z,relro LINKER:-z,now LINKER:-z,noexecstack)
+endfunction()
+
+function(link_as_word target lib blockdir)
+  target_link_libraries(${target} PRIVATE ${lib})
+  harden(${target} ${ARGN})
   link_block(${target} ${blockdir})
 endfunction()
 

@@ -28,11 +28,11 @@
 #   cmake RELEASE_VALUES... -Dout=DIR [-Dkey=FINGERPRINT] [-Durl=URL] [-Dfirst=TARGETS]
 #         [-Dwithout=git;rpmbuild;reuse;NAME...] [-Dreadme=FILE] -P release.cmake
 #
-# readme is the README whose line "Key fingerprint:" must name the key of a
-# signed release (sign.cmake): the source's own unless given, as the tests
-# give theirs, which name their throw-away keys.
 # with the values of cmake/modules/release.cmake; without names tools to take
-# as missing, and processors whose cross compiler to take as missing.
+# as missing, and processors whose cross compiler to take as missing; readme
+# is the README whose line "Key fingerprint:" must name the key of a signed
+# release (sign.cmake): the source's own unless given, as the tests give
+# theirs, which name their throw-away keys.
 # Without rpmbuild there is no RPM, without git (or outside a checkout) no
 # source archive, without reuse no SPDX document, and without a processor's
 # cross compiler none of its three files; each is one line, and
