@@ -40,11 +40,11 @@ tables)
         b=$(grep -cF "| \`$debian\` |" BUILDING.md)
         [ "$b" = 1 ] || { fail "BUILDING.md's table of presets has $b rows of $debian"; continue; }
         same "BUILDING.md's row of $debian" \
-            "$(for n in 3 4 5 6 7 8; do cell BUILDING.md "\`$debian\`" $n | sed 's/ .*//; s/,$//'; done | paste -sd' ')" \
-            "$triplet $uname $rpm $link qemu-$qemu ${cpu%%[, ]*}"
+            "$(for n in 3 4 5 6 7 8 9; do cell BUILDING.md "\`$debian\`" $n | sed 's/ .*//; s/,$//'; done | paste -sd' ')" \
+            "$triplet $uname $rpm ${pacman:-none} $link qemu-$qemu ${cpu%%[, ]*}"
         archive=word-$version-$uname-linux.tar.gz
         [ "$(grep -cF "| \`$archive\` |" README.md)" = 1 ] || { fail "the README's table of files has no one row of $archive"; continue; }
-        same "the README's row of $archive" "$(for n in 5 6; do cell README.md "\`$archive\`" $n; done)" "$(printf '%s\n' "$debian" "$rpm")"
+        same "the README's row of $archive" "$(for n in 5 6 7; do cell README.md "\`$archive\`" $n; done)" "$(printf '%s\n' "$debian" "$rpm" "${pacman:-none}")"
     done < "$tmp/rows"
     n=$(wc -l < "$tmp/rows")
     same "the rows of BUILDING.md's table of presets" "$(grep -cE '^[|] `[a-z0-9]+` [|] .*[|] `qemu-' BUILDING.md)" "$n"
