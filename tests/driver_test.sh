@@ -47,6 +47,8 @@ $deb
 $bin.tar.gz"
         command -v rpmbuild > /dev/null && want="$want
 $(printf '%s\n' $rpms)"
+        [ -n "$pkg" ] && want="$want
+$pkg"
     done < "$tmp/rows"
     checkout && want="$want
 $srcball"
@@ -57,7 +59,7 @@ word-$version.spdx"
     same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
     [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
     same "what the release says of signing" "$(grep -F 'signed' "$tmp/log")" \
-        "-- Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, and there is no SHA256SUMS.asc, word-signing-key.asc, apt/ or dnf/"
+        "-- Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, and there is no SHA256SUMS.asc, word-signing-key.asc, apt/, dnf/ or pacman/"
     ;;
 bare)
     # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
@@ -67,14 +69,12 @@ bare)
         "-- Not made: $(echo $rpms | sed 's/ /, /g'), rpmbuild is missing (apt-get install rpm)
 $(others | while read -r line; do
     row "$line"
-    echo "-- Not made: $deb, $bin.tar.gz, $(echo $rpms | sed 's/ /, /g'), $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
+    echo "-- Not made: $deb, $bin.tar.gz, $(echo $rpms | sed 's/ /, /g')${pacman:+, word-$version-1-$pacman.pkg.tar.zst}, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
 done)
 -- Not made: $srcball, git is missing (apt-get install git)
 -- Not made: word-$version-1.src.rpm, rpmbuild is missing (apt-get install rpm)
 -- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"
-    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "SHA256SUMS
-$bin.tar.gz
-$deb"
+    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "$(printf '%s\n' SHA256SUMS $bin.tar.gz $deb $pkg | LC_ALL=C sort)"
     sums "$build/test-release-bare"
     same "the archive's times" \
         "$(TZ=UTC tar -tvzf "$build/test-release-bare/$bin.tar.gz" --full-time | awk '{ print $4, $5 }' | sort -u)" \

@@ -9,6 +9,11 @@
 # archive  each binary archive: its entries, modes, owners and times, and the
 #          command in it, which runs on its processor and is the Debian
 #          package's, whose architecture is the processor's
+# arch     each Arch package: its entries, modes, owners and times, in their
+#          order, .PKGINFO first; its fields, the PKGBUILD's; and the
+#          command in it, which runs on its processor and is the Debian
+#          package's, with the page, README and licences, as the .MTREE
+#          in it lists them
 # lintian  lintian --pedantic -I says nothing of any Debian package
 # rpm      each RPM: its fields, files, changelog and times; installed into a
 #          throw-away root, where its command runs, the Debian package's;
@@ -17,7 +22,7 @@
 #          filters, each filter with its reason and each matching something
 #
 # rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
-# was made; lintian where lintian is missing or the list is not the shipped
+# was made; arch where zstd is missing; lintian where lintian is missing or the list is not the shipped
 # one.
 . "$(dirname "$0")/release.sh"
 
@@ -59,6 +64,67 @@ drwxr-xr-x 0/0 $at $bin/LICENSES/
         [ -s "$tmp/links" ] && { cat "$tmp/links"; bad=1; }
         grep -q '](LICENSES/MIT.txt)' "$x/README.md" || fail "$bin's README lost its link to LICENSES/MIT.txt"
     done < "$tmp/rows"
+    ;;
+arch)
+    command -v zstd > /dev/null || { echo "skipped: zstd is missing (apt-get install zstd)"; exit 77; }
+    at=$(utc "$(package_time)")
+    n=0
+    while read -r line; do
+        row "$line"
+        [ -n "$pkg" ] || continue
+        n=$((n + 1))
+        p=$out/$pkg
+        [ -f "$p" ] || { fail "no Arch package to look at: $p"; continue; }
+        same "$pkg's contents, in their order" "$(TZ=UTC tar -I zstd -tvf "$p" --full-time | awk '{ print $1, $2, $4, $5, $6 }')" \
+            "-rw-r--r-- root/root $at .PKGINFO
+-rw-r--r-- root/root $at .MTREE
+drwxr-xr-x root/root $at usr/
+drwxr-xr-x root/root $at usr/bin/
+-rwxr-xr-x root/root $at usr/bin/word
+drwxr-xr-x root/root $at usr/share/
+drwxr-xr-x root/root $at usr/share/doc/
+drwxr-xr-x root/root $at usr/share/doc/word/
+-rw-r--r-- root/root $at usr/share/doc/word/README.md
+drwxr-xr-x root/root $at usr/share/licenses/
+drwxr-xr-x root/root $at usr/share/licenses/word/
+-rw-r--r-- root/root $at usr/share/licenses/word/MIT.txt
+-rw-r--r-- root/root $at usr/share/licenses/word/Unlicense.txt
+drwxr-xr-x root/root $at usr/share/man/
+drwxr-xr-x root/root $at usr/share/man/man1/
+-rw-r--r-- root/root $at usr/share/man/man1/word.1.gz"
+        x=$tmp/$pacman
+        mkdir "$x" && tar -I zstd -xf "$p" -C "$x" || { fail "tar cannot unpack $pkg"; continue; }
+        same "$pkg's fields" "$(grep -v '^#' "$x/.PKGINFO")" "pkgname = word
+pkgbase = word
+pkgver = $version-1
+pkgdesc = $(sed -n "s/^pkgdesc='\(.*\)'$/\1/p" "$build/PKGBUILD")
+builddate = $(package_time)
+packager = The word authors
+size = $(cat "$x/usr/bin/word" "$x/usr/share/man/man1/word.1.gz" "$x/usr/share/doc/word/README.md" "$x/usr/share/licenses/word/"* | wc -c)
+arch = $pacman
+license = MIT
+license = Unlicense
+makedepend = cmake
+checkdepend = gtest
+checkdepend = groff"
+        runs "$x/usr/bin/word" $emu
+        debword "$out/$deb" "$tmp/debword"
+        cmp -s "$x/usr/bin/word" "$tmp/debword" || fail "$pkg's word is not that of $deb"
+        gzip -dc "$x/usr/share/man/man1/word.1.gz" | cmp -s - "$build/man/word.1" || fail "$pkg's page is not the built one"
+        for f in doc/word/README.md:README.md licenses/word/MIT.txt:LICENSES/MIT.txt licenses/word/Unlicense.txt:LICENSES/Unlicense.txt; do
+            cmp -s "$x/usr/share/${f%%:*}" "$src/${f#*:}" || fail "$pkg's /usr/share/${f%%:*} is not the source's ${f#*:}"
+        done
+        # .MTREE: every file by its size and sha256, and every folder.
+        gzip -dc "$x/.MTREE" > "$tmp/mtree" || { fail "$pkg's .MTREE is not gzipped"; continue; }
+        for f in .PKGINFO usr/bin/word usr/share/man/man1/word.1.gz usr/share/doc/word/README.md \
+                 usr/share/licenses/word/MIT.txt usr/share/licenses/word/Unlicense.txt; do
+            grep -qE "^\./$f .*size=$(wc -c < "$x/$f") .*sha256digest=$(sha256sum < "$x/$f" | cut -c1-64)\$" "$tmp/mtree" ||
+                fail "$pkg's .MTREE does not list its $f by its size and sha256"
+        done
+        same "the folders of $pkg's .MTREE" "$(grep -c ' type=dir$' "$tmp/mtree")" 9
+        echo "looked at $pkg: its entries, fields, .MTREE, and word, which runs"
+    done < "$tmp/rows"
+    [ $n -gt 0 ] || echo "no Arch package made here: no processor built here has an Arch port"
     ;;
 lintian)
     lintian_needed

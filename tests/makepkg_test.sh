@@ -17,7 +17,8 @@
 #          licences; the debug package holds the command's debug
 #          information and its sources; and installed by pacman into a
 #          throw-away root, its word runs (as root only; as another user it
-#          is built and looked at, not installed)
+#          is built and looked at, not installed); and the release's own
+#          Arch package of this processor holds the same files and fields
 #
 # It exits 77 (skipped) where makepkg, bsdtar, fakeroot or pacman is
 # missing, the release made no source archive, or this machine is of no
@@ -151,6 +152,17 @@ pkgver = $version-1
 arch = $carch
 license = MIT
 license = Unlicense"
+    # The release's own Arch package of this processor, which the release
+    # makes from the same PKGBUILD, holds what makepkg's does, .BUILDINFO
+    # aside, with the same fields.
+    made=$out/word-$version-1-$carch.pkg.tar.zst
+    if [ -f "$made" ]; then
+        same "the entries of the release's ${made##*/}" "$(bsdtar -tvf "$made" | awk '{ print $1, $3 "/" $4, $NF }' | sort -k3)" \
+            "$(bsdtar -tvf "$d/$pkg" | awk '{ print $1, $3 "/" $4, $NF }' | grep -v ' \.BUILDINFO$' | sort -k3)"
+        fields='^(pkgname|pkgbase|pkgver|pkgdesc|arch|license|depend|makedepend|checkdepend) = '
+        same "the fields of the release's ${made##*/}" "$(bsdtar -xOf "$made" .PKGINFO | grep -E "$fields")" \
+            "$(bsdtar -xOf "$d/$pkg" .PKGINFO | grep -E "$fields")"
+    fi
     x=$tmp/x
     mkdir "$x" && bsdtar -xf "$d/$pkg" -C "$x" || fail "bsdtar cannot unpack $pkg"
     for f in usr/share/doc/word/README.md:README.md usr/share/licenses/word/MIT.txt:LICENSES/MIT.txt \

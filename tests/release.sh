@@ -31,14 +31,17 @@ grep -E ' tree=(here|yes)( |$)' "$rows" > "$tmp/rows"
 others() { tail -n +2 "$rows"; }
 # row ROW: its columns by name, and $rpmarch, the RPM architecture; the
 # names of its files as $deb, $bin (the binary archive's folder) and $rpm,
-# and with the RPMs of the architectures of its rpmalso, $rpms; and how to
-# run its programs as $emu (empty for this build's).
+# with the RPMs of the architectures of its rpmalso, $rpms, and the Arch
+# package, $pkg, empty where no Arch port runs on it or zstd is missing;
+# and how to run its programs as $emu (empty for this build's).
 row() {
     eval "$1"
     rpmarch=$rpm
     deb=word_${version}_$debian.deb bin=word-$version-$uname-linux rpm=word-$version-1.$rpmarch.rpm
     rpms=$rpm
     for a in $rpmalso; do rpms="$rpms word-$version-1.$a.rpm"; done
+    pkg=""
+    [ -n "$pacman" ] && command -v zstd > /dev/null && pkg=word-$version-1-$pacman.pkg.tar.zst
     if [ "$tree" = here ]; then emu=""; else emu=qemu-$qemu; fi
 }
 row "$(head -n1 "$tmp/rows")"
@@ -83,7 +86,7 @@ make_release() {
 # they match; the repositories sign themselves.
 sums() {
     same "files in $1/SHA256SUMS" "$(awk '{ print $2 }' "$1/SHA256SUMS")" \
-        "$(cd "$1" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e apt -e dnf | LC_ALL=C sort)"
+        "$(cd "$1" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e apt -e dnf -e pacman | LC_ALL=C sort)"
     (cd "$1" && sha256sum --strict --quiet -c SHA256SUMS) || fail "sha256sum -c SHA256SUMS in $1 fails"
 }
 
@@ -142,9 +145,11 @@ prev=$(sed -n 's/^word (\([^)]*\)) .*/\1/p' "$src/changelog" | sed -n 2p)
 # The signed release that the repository tests share, which Release.repos
 # makes once, as root: in $fix/signed, made for a host whose folder is
 # $host and whose address is file://$host/; the fingerprint of its key in
-# $fix/key; and in each $fix/refused/KIND-N/, a copy of its KIND
-# repository, apt or dnf, that apt-get or dnf must refuse, in repo/, and
-# what was done to it, in what. The keys go with Release.repos.
+# $fix/key, and of the other key, which signs what must be refused, in
+# $fix/other; and in each $fix/refused/KIND-N/, a copy of its KIND
+# repository, apt, dnf or pacman, that its clients must refuse, in repo/,
+# and what was done to it, in what; in $fix/before/KIND, the repository of
+# the previous release. The keys go with Release.repos.
 fix=$build/test-repos
 host=$fix/host
 
@@ -249,3 +254,44 @@ dnf_root() {
     cp "$host/dnf/word.repo" "$1/etc/yum.repos.d/"
 }
 
+
+# pacman_repo: the pacman repository, where gpg, pacman, pacman-key,
+# repo-add and bsdtar are here and this machine's Arch package was made.
+pacman_repo() {
+    for t in gpg pacman pacman-key repo-add bsdtar zstd; do
+        command -v $t > /dev/null ||
+            { echo "skipped: $t is missing (apt-get install gnupg pacman-package-manager libarchive-tools zstd)"; exit 77; }
+    done
+    [ -n "$pkg" ] || { echo "skipped: no Arch port runs on $debian"; exit 77; }
+    [ -f "$out/$pkg" ] || { echo "FAIL: the release made no $pkg"; exit 1; }
+    repo pacman
+}
+# pac ROOT ARGS...: pacman on the throw-away root ROOT, unattended, with
+# its own configuration, database, cache, keyring, hooks and log, so that
+# it reads and writes nothing of this machine's.
+pac() {
+    r=$1
+    shift
+    pacman --config "$r/etc/pacman.conf" --root "$r" --dbpath "$r/var/lib/pacman" --cachedir "$r/var/cache/pacman/pkg" \
+        --gpgdir "$r/etc/pacman.d/gnupg" --hookdir "$r/etc/pacman.d/hooks" --logfile "$r/var/log/pacman.log" \
+        --noconfirm "$@" < /dev/null
+}
+# pacman_root ROOT: a new throw-away root as the README has a user set
+# one up: a keyring of its own (an Arch machine's, which pacman-key --init
+# makes), with the release's key taken in and trusted by the README's two
+# pacman-key commands, and the README's lines of pacman.conf at the end of
+# its own, for this machine's architecture. Its keyring asks no key server:
+# one on this machine's loopback refuses at once.
+pacman_root() {
+    rm -rf "$1"
+    mkdir -p "$1/etc/pacman.d/hooks" "$1/var/lib/pacman" "$1/var/cache/pacman/pkg" "$1/var/log"
+    g=$1/etc/pacman.d/gnupg
+    pacman-key --gpgdir "$g" --init > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pacman-key --init failed"; exit 1; }
+    sed -i 's|^keyserver .*|keyserver hkp://127.0.0.1:1|' "$g/gpg.conf"
+    grep '^    pacman-key ' "$src/README.md" | sed -e 's/^    pacman-key /pacman-key --gpgdir "$g" /' -e "s/<fingerprint>/$key/" > "$tmp/keycmds"
+    same "the README's pacman-key commands" "$(wc -l < "$tmp/keycmds")" 2
+    (cd "$host/pacman" && . "$tmp/keycmds") > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "the README's pacman-key commands failed"; exit 1; }
+    { printf '[options]\nArchitecture = %s\n\n' "$pacman"
+      sed -n '/^    \[word\]$/,/^    Server = /s/^    //p' "$src/README.md" | sed "s|<url>|file://$host|"; } > "$1/etc/pacman.conf"
+    grep -qx "SigLevel = Required" "$1/etc/pacman.conf" || { cat "$1/etc/pacman.conf"; fail "the README's lines of pacman.conf do not say SigLevel = Required"; exit 1; }
+}

@@ -1,15 +1,16 @@
 #!/bin/sh
-# The apt and dnf repositories of a signed release, and the upgrade to this
-# release from the one before it:
+# The apt, rpm-md and pacman repositories of a signed release, and the
+# upgrade to this release from the one before it:
 #
 #   repo_test.sh MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
 #
 # (release.sh says what the arguments are.)
 #
-# repos    the signed release that the four tests below share (release.sh
+# repos    the signed release that the tests below share (release.sh
 #          says what it holds), made once, as root only: its key signs,
 #          and another key of its own makes the copies of its repositories
-#          that apt-get and dnf must refuse
+#          that apt-get, dnf, zypper and pacman must refuse; and the
+#          repositories as they were before this release
 # apt      the apt repository, copied to a folder as to a host: apt-get
 #          installs word from it into a throw-away root, with the source
 #          that the release makes, and removes it; and refuses it signed by
@@ -26,20 +27,29 @@
 #          the copies that dnf refuses, for their signature or checksum;
 #          and as armv7hl and i686, zypper's names, takes the RPMs of armhf
 #          and i386 from the one folder (as root only)
+# pacman   the pacman repository, on a host folder in the same way:
+#          pacman installs word from it into a throw-away --root with a
+#          keyring of its own, by the README's pacman-key commands and
+#          lines of pacman.conf, SigLevel = Required; and refuses it signed
+#          by another key, its database or its package changed after
+#          signing, for their signature (as root only)
 # previous makes the package and the RPM of the release before this one,
 #          the changelog's second entry, from its commit into
 #          builddir/test-previous
-# apt_upgrade, dnf_upgrade, zypper_upgrade  a throw-away root with the
-#          previous release's package, installed by hand, and the
-#          repository's source: apt-get upgrade and dnf check-update offer
-#          this release, and apt-get install --only-upgrade word, dnf
-#          upgrade word and zypper refresh and update word install it (as
-#          root only)
+# apt_upgrade, dnf_upgrade, zypper_upgrade, pacman_upgrade  a throw-away
+#          root with the previous release's package, installed by hand, or
+#          by pacman from the repository as it was, and the repository's
+#          source: apt-get upgrade and dnf check-update offer this release,
+#          and right after it is published apt-get install --only-upgrade
+#          word, dnf upgrade --refresh word, zypper refresh and update word
+#          and pacman -Syu install it (as root only)
 #
 # repos exits 77 (skipped) where gpg is missing, apt where gpg or
 # apt-ftparchive is, dnf where gpg, rpm, createrepo_c or dnf is, zypper
-# where zypper is, or no RPM was made; previous outside a checkout, and apt_upgrade and dnf_upgrade
-# also where it made no package.
+# where zypper is, or no RPM was made; pacman where pacman, pacman-key,
+# repo-add, bsdtar or zstd is, or no Arch port runs on this processor;
+# previous outside a checkout, and the upgrades also where it made no
+# package.
 . "$(dirname "$0")/release.sh"
 
 # before CLIENT: for the upgrades of the rpm-md repository by CLIENT, dnf or
@@ -75,6 +85,7 @@ repos)
     signed "$fix/signed" "$@"
     unset WORD_REPO_URL
     echo "$key" > "$fix/key"
+    echo "$other" > "$fix/other"
     # What apt-get and dnf must refuse, each a copy of a repository of the
     # release changed in its folder FOLDER: KIND|WHAT|FOLDER|CHANGE.
     n=0
@@ -90,6 +101,9 @@ apt|a Packages changed after signing|dists/stable|p=main/binary-$debian/Packages
 dnf|a repository signed by another key|.|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
 dnf|a repomd.xml changed after signing|.|sed -i 's|<revision>|<revision>1|' repodata/repomd.xml
 dnf|an RPM changed after signing, its repository made again and signed|.|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
+pacman|a repository signed by another key|$pacman|for f in word.db word.db.tar.gz; do GNUPGHOME=$tmp/other gpg --batch --yes --detach-sign -o \$f.sig \$f; done
+pacman|a database changed after signing|$pacman|mkdir ../db && bsdtar -xf word.db -C ../db && sed -i 's/^$version-1\$/9.9.9-1/' ../db/*/desc && (cd ../db && bsdtar -czf - *) > word.db && rm -r ../db && cp word.db word.db.tar.gz
+pacman|a package changed after signing|$pacman|printf x | dd of=$pkg bs=1 seek=\$((\$(wc -c < $pkg) - 100)) conv=notrunc
 EOF2
     # The rpm-md repository as it was before this release was published, of
     # the previous release's RPM alone, signed with the same key, which the
@@ -103,7 +117,24 @@ EOF2
             gpg --batch --armor --local-user "$key" --detach-sign -o "$b/repodata/repomd.xml.asc" "$b/repodata/repomd.xml" ||
             { cat "$tmp/log"; fail "could not make the rpm-md repository of $prev"; }
     fi
-    echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), $n repositories to refuse, and the rpm-md repository of $prev"
+    # The pacman repository as it was before: the Arch package that this
+    # release's channel would have made of the previous one, which had
+    # none, with its version and the previous Debian package's word,
+    # signed with the same key, in $fix/before/pacman.
+    olddeb=$build/test-previous/word_${prev}_$debian.deb
+    b=$fix/before/pacman
+    if [ -n "$pkg" ] && [ -f "$olddeb" ] && [ -d "$fix/signed/pacman" ]; then
+        oldpkg=word-$prev-1-$pacman.pkg.tar.zst
+        x=$tmp/oldpkg
+        mkdir -p "$x" "$b/$pacman" && tar -I zstd -xf "$fix/signed/$pkg" -C "$x" && debword "$olddeb" "$x/usr/bin/word" &&
+            chmod 755 "$x/usr/bin/word" && sed -i "s/^pkgver = .*/pkgver = $prev-1/" "$x/.PKGINFO" &&
+            (cd "$x" && bsdtar -cf - --format=mtree --options='!all,use-set,type,uid,gid,mode,time,size,md5,sha256,link' .PKGINFO usr |
+                gzip -9n > .MTREE && tar --create --owner=0 --group=0 --numeric-owner .PKGINFO .MTREE usr | zstd -q > "$b/$pacman/$oldpkg") &&
+            gpg --batch --local-user "$key" --detach-sign -o "$b/$pacman/$oldpkg.sig" "$b/$pacman/$oldpkg" &&
+            repo-add --quiet --nocolor --sign --key "$key" "$b/$pacman/word.db.tar.gz" "$b/$pacman/$oldpkg" > "$tmp/log" 2>&1 &&
+            cp "$fix/signed/pacman/word-signing-key.asc" "$b/" || { cat "$tmp/log"; fail "could not make the pacman repository of $prev"; }
+    fi
+    echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), $n repositories to refuse, and the rpm-md and pacman repositories of $prev"
     ;;
 apt)
     apt_repo
@@ -254,6 +285,52 @@ zypper)
         echo "zypper as $arch takes word-$version-1.$arch.rpm"
     done
     ;;
+pacman)
+    pacman_repo
+    same "the pacman repository's files" "$(cd "$a" && find . | LC_ALL=C sort)" \
+        "$({ printf '%s\n' . ./word-signing-key.asc "./$pacman" "./$pacman/$pkg" "./$pacman/$pkg.sig"
+             for f in db files; do for e in "" .sig .tar.gz .tar.gz.sig; do echo "./$pacman/word.$f$e"; done; done; } | LC_ALL=C sort)"
+    for f in $pkg $pkg.sig; do
+        cmp -s "$a/$pacman/$f" "$fix/signed/$f" || fail "the repository's $f is not the signed release's"
+    done
+    cmp -s "$a/word-signing-key.asc" "$fix/signed/word-signing-key.asc" || fail "the repository's key is not the release's"
+    # As the README has it: the key, checked by its fingerprint, taken in by
+    # pacman-key and trusted, the repository in pacman.conf, and word
+    # installed with the system brought up to date.
+    grep -qF '`pacman -Syu --noconfirm word`' "$src/README.md" || fail "the README does not say pacman -Syu --noconfirm word"
+    r=$tmp/root
+    pacman_root "$r"
+    pac "$r" -Syu word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pacman -Syu word failed"; }
+    same "installed" "$(pac "$r" -Q word 2>&1)" "word $version-1"
+    runs "$r/usr/bin/word"
+    pac "$r" -Qkk word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pacman -Qkk word finds the files changed"; }
+    echo "pacman -Syu word: $(pac "$r" -Q word 2>&1), which runs; pacman -Qkk: $(cat "$tmp/log")"
+    pac "$r" -R word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pacman -R word failed"; }
+    [ -e "$r/usr/bin/word" ] && fail "pacman -R left /usr/bin/word"
+
+    # What pacman must refuse (Release.repos made each), each put on the
+    # host in turn: it installs nothing then.
+    what=""
+    for v in "$fix"/refused/pacman-*; do
+        put pacman "$v" || continue
+        pacman_root "$r"
+        pac "$r" -Syu word > "$tmp/log" 2>&1 && fail "pacman installed word from $what"
+        [ -e "$r/usr/bin/word" ] && fail "pacman left word installed from $what"
+        echo "pacman of $what:"
+        grep -E '^error:' "$tmp/log" | sed 's/^/  /'
+        # For the signature, not for any other failure: that of the
+        # database, or of the package.
+        case $what in
+        *package*) says='signature from "word test <test@word.invalid>" is invalid|invalid or corrupted package \(PGP signature\)' ;;
+        *"another key"*) says="key \"$(cat "$fix/other")\" is unknown|invalid or corrupted database \\(PGP signature\\)" ;;
+        *) says='signature from "word test <test@word.invalid>" is invalid|invalid or corrupted database \(PGP signature\)' ;;
+        esac
+        echo "$says" | tr '|' '\n' | while read -r e; do
+            grep -qE "error: .*$e" "$tmp/log" || echo "FAIL: pacman refused $what without saying \"$e\""
+        done | grep . && bad=1
+    done
+    [ -n "$what" ] || fail "Release.repos made no pacman repository to refuse"
+    ;;
 previous)
     # The previous release, made by the release target of its own commit, as
     # RELEASING.md makes every release: the commit tagged v<version>, for the
@@ -350,8 +427,28 @@ zypper_upgrade)
     echo "zypper refresh and update word, right after the release: $(rpm --root "$r" -q word 2>&1)"
     upgraded "zypper update"
     ;;
+pacman_upgrade)
+    # A machine that took the repository in while it held the previous
+    # release, and installed word from it; then this release is published,
+    # and the README's pacman -Syu brings it at once.
+    pacman_repo
+    [ -d "$fix/before/pacman" ] || { echo "skipped: there is no Arch package of the previous release (Release.previous makes its Debian package, in a checkout)"; exit 77; }
+    r=$tmp/root
+    publish pacman "$fix/before/pacman"
+    pacman_root "$r"
+    pac "$r" -Syu word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pacman -Syu word from the repository of $prev failed"; }
+    same "the package installed first" "$(pac "$r" -Q word 2>&1)" "word $prev-1"
+    publish pacman "$fix/signed/pacman"
+    grep -qF '`pacman -Syu --noconfirm`' "$src/README.md" || fail "the README does not say pacman -Syu --noconfirm"
+    pac "$r" -Syu > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pacman -Syu failed"; }
+    echo "pacman -Syu, right after the release: $(pac "$r" -Q word 2>&1)"
+    same "the package that pacman -Syu installed" "$(pac "$r" -Q word 2>&1)" "word $version-1"
+    debword "$out/$deb" "$tmp/word"
+    cmp -s "$r/usr/bin/word" "$tmp/word" || fail "the word that pacman -Syu installed is not $deb's"
+    runs "$r/usr/bin/word"
+    ;;
 *)
-    echo "usage: repo_test.sh repos|apt|dnf|zypper|previous|apt_upgrade|dnf_upgrade|zypper_upgrade cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: repo_test.sh repos|apt|dnf|zypper|pacman|previous|apt_upgrade|dnf_upgrade|zypper_upgrade|pacman_upgrade cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac

@@ -5,8 +5,9 @@
 #
 # (release.sh says what the arguments are.) It makes this processor's files
 # with the key: SHA256SUMS.asc and the RPM verify with the public key file
-# and fail once a byte has changed; the files are the unsigned ones but for
-# the RPM's signature; no secret of the key is in any of them; and a key
+# and fail once a byte has changed, and the Arch package verifies by its
+# .sig; the files are the unsigned ones but for the RPM's signature and the
+# package's; no secret of the key is in any of them; and a key
 # that cannot sign, one whose passphrase the agent does not hold, or gpg
 # missing, stops the release before it builds anything. The key has a
 # passphrase, given to its agent first as RELEASING.md says. Skipped (77)
@@ -74,11 +75,13 @@ EOF2
     same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
         "$({ ls "$out" | grep -xF -e "$deb" -e "$bin.tar.gz" -e "$rpm" -e "$srcball" -e "word-$version-1.src.rpm" -e "word-$version.spdx" -e SHA256SUMS
              echo SHA256SUMS.asc; echo word-signing-key.asc; command -v apt-ftparchive > /dev/null && echo apt
-             command -v createrepo_c > /dev/null && [ -n "$rpms" ] && echo dnf; } |
+             command -v createrepo_c > /dev/null && [ -n "$rpms" ] && echo dnf
+             [ -n "$pkg" ] && echo "$pkg" && echo "$pkg.sig" && command -v repo-add > /dev/null && command -v bsdtar > /dev/null && echo pacman; } |
              LC_ALL=C sort)"
     sums "$s"
     # Every file but the RPMs is the unsigned release's.
-    for f in $(cd "$s" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e word-signing-key.asc -e apt -e dnf | grep -v '\.rpm$'); do
+    for f in $(cd "$s" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e word-signing-key.asc -e apt -e dnf -e pacman |
+               grep -v -e '\.rpm$' -e '\.sig$'); do
         cmp -s "$s/$f" "$out/$f" || fail "the signed release's $f is not the unsigned one's"
     done
 
@@ -91,7 +94,12 @@ EOF2
     gpg --list-packets "$s/word-signing-key.asc" 2>&1 | grep -q secret && fail "word-signing-key.asc holds a secret key"
     GNUPGHOME=$u gpg --batch --verify "$s/SHA256SUMS.asc" "$s/SHA256SUMS" > "$tmp/gpg" 2>&1 &&
         grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify SHA256SUMS.asc SHA256SUMS fails"; }
-    # and one byte of SHA256SUMS changed, the first letter of a sum.
+    # The Arch package's signature, as pacman-key --verify checks it.
+    if [ -n "$pkg" ]; then
+        GNUPGHOME=$u gpg --batch --verify "$s/$pkg.sig" "$s/$pkg" > "$tmp/gpg" 2>&1 &&
+            grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify $pkg.sig $pkg fails"; }
+    fi
+    # SHA256SUMS with one byte changed, the first letter of a sum.
     sed '1s/[a-f]/0/' "$s/SHA256SUMS" > "$tmp/SHA256SUMS"
     cmp -s "$tmp/SHA256SUMS" "$s/SHA256SUMS" && fail "no byte of SHA256SUMS changed"
     if GNUPGHOME=$u gpg --batch --verify "$s/SHA256SUMS.asc" "$tmp/SHA256SUMS" > "$tmp/gpg" 2>&1; then

@@ -13,12 +13,15 @@
 # as the tests of the release do.
 
 find_program(TAR tar)
+find_program(ZSTD zstd)
 find_program(RPMBUILD rpmbuild)
 find_program(REUSE reuse)
 find_program(GPG gpg)
 find_program(RPMSIGN rpmsign)
 find_program(APT_FTPARCHIVE apt-ftparchive)
 find_program(CREATEREPO createrepo_c)
+find_program(REPO_ADD repo-add)
+find_program(BSDTAR bsdtar)
 find_program(GNU_MAKE NAMES gmake make)
 
 # The fingerprint of the OpenPGP key that signs the release, a key of the
@@ -90,9 +93,9 @@ set(release_values
   -Dprocessor=${this_debian} -Dshipped=${shipped}
   -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Drpmfile=${CMAKE_BINARY_DIR}/word.spec
   -Dpkgbuild=${CMAKE_BINARY_DIR}/PKGBUILD
-  -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dgit=${GIT}
+  -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dzstd=${ZSTD} -Dgit=${GIT}
   -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Dftparchive=${APT_FTPARCHIVE}
-  -Dcreaterepo=${CREATEREPO} -Dmake=${GNU_MAKE} -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})
+  -Dcreaterepo=${CREATEREPO} -Drepoadd=${REPO_ADD} -Dbsdtar=${BSDTAR} -Dmake=${GNU_MAKE} -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})
 
 add_custom_target(release-files
   COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release-files

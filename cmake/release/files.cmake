@@ -7,14 +7,17 @@
 #   archive    word-VERSION-UNAME-linux.tar.gz, the stripped command, its
 #              page, the README and the licences, for any Linux on UNAME
 #   rpm        word-VERSION-1.RPM.rpm, the RPM, by the build's word.spec
+#   pacman     word-VERSION-1-PACMAN.pkg.tar.zst, the Arch Linux package, of
+#              the build's PKGBUILD, where an Arch port runs on it
 #
-# DEBIAN, UNAME and RPM being its processor's row of CMakePresets.json, from
+# DEBIAN, UNAME, RPM and PACMAN being its processor's row of CMakePresets.json, from
 # the values of the tree it is run for (release_values in
 # cmake/modules/release.cmake) and -Dout=DIR, where they go all at once:
 #
 #   cmake RELEASE_VALUES... -Dout=DIR [-Dwithout=rpmbuild] -P files.cmake
 #
-# Without rpmbuild there is no RPM, in one line. Every time in the files is
+# Without rpmbuild there is no RPM, and without zstd no Arch package, each
+# in one line. Every time in the files is
 # the package time (cmake/cpack/package-time.cmake), and every file's mode
 # and owner is set here, so that two builds of one commit give the same bytes
 # in any folder, at any time, in any time zone, with any umask.
@@ -25,7 +28,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 # The kinds of packages of each processor, each made by the file of its
 # name in package/, which gives KIND_name(ROW VAR), the package's name for a
 # processor's row, and KIND_make(ROW WORK MADE), which makes it.
-set(packages deb archive rpm)
+set(packages deb archive rpm pacman)
 foreach(kind IN LISTS packages)
   include(${CMAKE_CURRENT_LIST_DIR}/package/${kind}.cmake)
 endforeach()
@@ -77,9 +80,9 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   # that goes into them or says how. Where that is what the files in out
   # were made of, they stand, so that a second release makes them no more.
   file(GLOB_RECURSE scripts ${src}/cmake/*)
-  set(made_of "${version} $ENV{SOURCE_DATE_EPOCH} ${without} ${cpack} ${rpmbuild} ${tar}")
+  set(made_of "${version} $ENV{SOURCE_DATE_EPOCH} ${without} ${cpack} ${rpmbuild} ${tar} ${zstd}")
   foreach(f IN ITEMS ${exe} ${page} ${page}.gz ${figures} ${rpmfile} ${build}/CPackConfig.cmake ${build}/cmake_install.cmake
-          ${build}/copyright ${build}/changelog.gz ${src}/README.md ${src}/changelog ${src}/LICENSES/MIT.txt
+          ${pkgbuild} ${build}/copyright ${build}/changelog.gz ${src}/README.md ${src}/changelog ${src}/LICENSES/MIT.txt
           ${src}/LICENSES/Unlicense.txt ${scripts})
     file(SHA256 ${f} hash)
     string(APPEND made_of "\n${hash} ${f}")

@@ -2,7 +2,10 @@
 # release file in one folder, out:
 #
 #   word_VERSION_DEBIAN.deb, word-VERSION-UNAME-linux.tar.gz and
-#   word-VERSION-1.RPM.rpm   of each processor of CMakePresets.json
+#   word-VERSION-1.RPM.rpm,
+#   word-VERSION-1-PACMAN.pkg.tar.zst
+#                            of each processor of CMakePresets.json, the
+#                            last where an Arch port runs on it
 #                            (files.cmake makes them)
 #   word-VERSION.tar.gz      the source of the commit, by git archive
 #   word-VERSION-1.src.rpm   the source RPM, of that archive and its word.spec
@@ -12,6 +15,7 @@
 # and with a signing key, the fingerprint key or else the environment's
 # WORD_SIGNING_KEY, the RPMs signed in their headers besides (sign.cmake), and
 #
+#   PACKAGE.pkg.tar.zst.sig  the signature of each Arch package
 #   word-signing-key.asc     the public key
 #   SHA256SUMS.asc           the signature of SHA256SUMS
 #   apt/                     the apt repository of the Debian packages, and
@@ -19,6 +23,7 @@
 #                            source that names it, apt/word.sources
 #   dnf/                     the dnf repository of the RPMs, and where the
 #                            URL is given, dnf/word.repo
+#   pacman/                  the pacman repository of the Arch packages
 #
 # The files of this tree's own processor it makes itself; each other's it
 # has the tree of that processor make, cross/NAME of this build, which
@@ -54,6 +59,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/trees.cmake)
 # repo/.
 include(${CMAKE_CURRENT_LIST_DIR}/repo/apt.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/repo/rpm-md.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/repo/pacman.cmake)
 
 if(NOT tar)
   message(FATAL_ERROR "The release files need GNU tar (apt-get install tar)")
@@ -83,7 +89,7 @@ if(key)
   readme_key(${readme} ${key})
 else()
   message(STATUS "Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, "
-                 "and there is no SHA256SUMS.asc, word-signing-key.asc, apt/ or dnf/")
+                 "and there is no SHA256SUMS.asc, word-signing-key.asc, apt/, dnf/ or pacman/")
 endif()
 # The word.spec and the PKGBUILD that the source archive holds are what a
 # packager and the source RPM build by: each must be the one that this
@@ -204,6 +210,14 @@ if(key)
   elseif(rpms)
     dnf_repo(${key} ${made})
     string(APPEND sums ", dnf/")
+  endif()
+  file(GLOB pkgs ${made}/*.pkg.tar.zst)
+  if(pkgs AND NOT (repoadd AND bsdtar))
+    # repo-add reads the packages with bsdtar, which its package lacks.
+    message(STATUS "Not made: the pacman repository, repo-add or bsdtar is missing (apt-get install pacman-package-manager libarchive-tools)")
+  elseif(pkgs)
+    pacman_repo(${key} ${made})
+    string(APPEND sums ", pacman/")
   endif()
 endif()
 if(EXISTS ${out})

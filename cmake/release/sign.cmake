@@ -46,11 +46,17 @@ function(signing_key key w)
 endfunction()
 
 # sign_files(KEY MADE): the RPMs in the folder MADE signed in their headers,
-# and the public key as MADE/word-signing-key.asc.
+# each Arch package with a detached signature beside it, PACKAGE.sig, as
+# pacman takes it, and the public key as MADE/word-signing-key.asc.
 function(sign_files key made)
   file(GLOB rpms RELATIVE ${made} ${made}/*.rpm)
   foreach(rpm IN LISTS rpms)
     run("rpmsign of ${rpm}" ${rpmsign} --addsign --define "_gpg_name ${key}" --define "__gpg ${gpg}" ${made}/${rpm})
+  endforeach()
+  file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
+  foreach(pkg IN LISTS pkgs)
+    run("gpg --detach-sign of ${pkg}" ${gpg} --batch --local-user ${key} --detach-sign
+        --output ${made}/${pkg}.sig ${made}/${pkg})
   endforeach()
   run("gpg --export" ${gpg} --batch --armor --export-options export-minimal --export -- ${key}
       OUTPUT_FILE ${made}/word-signing-key.asc)

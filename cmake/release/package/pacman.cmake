@@ -1,0 +1,116 @@
+# The Arch Linux package of a processor that an Arch port runs on, the one
+# that makepkg makes by the build's PKGBUILD, made here from that file's
+# fields and the release's own files: makepkg cannot run as root, and its
+# .BUILDINFO records the folders it ran in.
+#
+#   pacman_name(ROW VAR)          VAR: word-VERSION-PKGREL-PACMAN.pkg.tar.zst,
+#                                 or nothing where the row's pacman is empty
+#   pacman_make(ROW WORK MADE)    makes it in the folder WORK, into MADE
+#
+# ROW is the prefix of a processor's row (processor() of processors.cmake);
+# the command is the stripped one of files.cmake, stripped. It holds what
+# the PKGBUILD's package() installs, as makepkg leaves it: the command, its
+# page gzipped, the README and the licences, with .PKGINFO, which pacman
+# and repo-add read, and .MTREE, which pacman -Qk checks the files by; its
+# entries sorted, root's, all of the package time, compressed by zstd at a
+# level whose output is within a tenth of its best, at a sixth of the time.
+
+# pkgbuild_value(NAME VAR): VAR, what the build's PKGBUILD sets NAME to, an
+# array as a list; it sets each once, plainly, in single quotes or none.
+function(pkgbuild_value name var)
+  file(STRINGS ${pkgbuild} lines REGEX "^${name}=")
+  list(LENGTH lines n)
+  if(NOT n EQUAL 1)
+    stop("The PKGBUILD sets ${name} ${n} times, not once")
+  endif()
+  string(REGEX REPLACE "^${name}=\\(?([^)]*)\\)?$" "\\1" value "${lines}")
+  separate_arguments(value UNIX_COMMAND "${value}")
+  set(${var} "${value}" PARENT_SCOPE)
+endfunction()
+
+function(pacman_name row var)
+  set(name "")
+  if(${row}_pacman)
+    pkgbuild_value(pkgrel rel)
+    set(name word-${version}-${rel}-${${row}_pacman}.pkg.tar.zst)
+  endif()
+  set(${var} ${name} PARENT_SCOPE)
+endfunction()
+
+function(pacman_make row w made)
+  pacman_name(${row} name)
+  if(NOT name)
+    return()
+  elseif(NOT zstd)
+    message(STATUS "Not made: ${name}, zstd is missing (apt-get install zstd)")
+    return()
+  endif()
+  foreach(field pkgname pkgver pkgrel pkgdesc arch license makedepends checkdepends)
+    pkgbuild_value(${field} ${field})
+  endforeach()
+  if(NOT pkgname STREQUAL "word" OR NOT pkgver STREQUAL version OR NOT ${row}_pacman IN_LIST arch)
+    stop("The PKGBUILD, ${pkgbuild}, is of ${pkgname} ${pkgver} for ${arch}, not of word ${version} for ${${row}_pacman}")
+  endif()
+
+  set(p ${w}/pkg)
+  set(files usr/bin/word usr/share/man/man1/word.1.gz usr/share/doc/word/README.md
+            usr/share/licenses/word/MIT.txt usr/share/licenses/word/Unlicense.txt)
+  set(from ${stripped} ${page}.gz ${src}/README.md ${src}/LICENSES/MIT.txt ${src}/LICENSES/Unlicense.txt)
+  set(dirs usr usr/bin usr/share usr/share/doc usr/share/doc/word usr/share/licenses usr/share/licenses/word
+           usr/share/man usr/share/man/man1)
+  set(size 0)
+  foreach(f IN ZIP_LISTS files from)
+    get_filename_component(dir ${p}/${f_0} DIRECTORY)
+    file(MAKE_DIRECTORY ${dir})
+    file(COPY_FILE ${f_1} ${p}/${f_0})
+    file(SIZE ${p}/${f_0} bytes)
+    math(EXPR size "${size} + ${bytes}")
+  endforeach()
+
+  set(t $ENV{SOURCE_DATE_EPOCH})
+  set(info "# Made by word's release from its PKGBUILD\npkgname = word\npkgbase = word\npkgver = ${pkgver}-${pkgrel}\n")
+  string(APPEND info "pkgdesc = ${pkgdesc}\nbuilddate = ${t}\npackager = The word authors\nsize = ${size}\narch = ${${row}_pacman}\n")
+  foreach(l IN LISTS license)
+    string(APPEND info "license = ${l}\n")
+  endforeach()
+  foreach(d IN LISTS makedepends)
+    string(APPEND info "makedepend = ${d}\n")
+  endforeach()
+  foreach(d IN LISTS checkdepends)
+    string(APPEND info "checkdepend = ${d}\n")
+  endforeach()
+  file(WRITE ${p}/.PKGINFO "${info}")
+
+  # .MTREE as makepkg has bsdtar write it, gzipped without a name or time.
+  set(mtree "#mtree\n/set type=file uid=0 gid=0 mode=644\n")
+  foreach(f IN LISTS dirs)
+    list(APPEND entries "./${f} time=${t}.0 mode=755 type=dir")
+  endforeach()
+  foreach(f IN ITEMS .PKGINFO ${files})
+    file(SIZE ${p}/${f} bytes)
+    file(MD5 ${p}/${f} md5)
+    file(SHA256 ${p}/${f} sha256)
+    set(mode "")
+    if(f STREQUAL "usr/bin/word")
+      set(mode " mode=755")
+    endif()
+    list(APPEND entries "./${f} time=${t}.0${mode} size=${bytes} md5digest=${md5} sha256digest=${sha256}")
+  endforeach()
+  list(SORT entries)
+  list(JOIN entries "\n" entries)
+  file(WRITE ${w}/mtree "${mtree}${entries}\n")
+  run(gzip ${gzip} -9nc ${w}/mtree OUTPUT_FILE ${p}/.MTREE)
+
+  set(r OWNER_READ GROUP_READ WORLD_READ)
+  set(rx ${r} OWNER_WRITE OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+  list(TRANSFORM dirs PREPEND ${p}/)
+  list(TRANSFORM files PREPEND ${p}/)
+  file(CHMOD ${dirs} ${p}/usr/bin/word PERMISSIONS ${rx})
+  list(REMOVE_ITEM files ${p}/usr/bin/word)
+  file(CHMOD ${files} ${p}/.PKGINFO ${p}/.MTREE PERMISSIONS ${r} OWNER_WRITE)
+  # .PKGINFO first, where pacman looks for it, then .MTREE and the files,
+  # root's by name and number, as makepkg's are.
+  run(tar ${tar} --create --format=gnu --sort=name --owner=root:0 --group=root:0
+      --mtime=@${t} --directory=${p} .PKGINFO .MTREE usr
+      COMMAND ${zstd} -q -12 -T1 -c OUTPUT_FILE ${made}/${name})
+endfunction()
