@@ -65,15 +65,16 @@ bare)
     # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
     # time is the changelog's.
     make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(others | names)" "$@"
-    same "what was left out" "$(grep 'Not made' "$tmp/log")" \
-        "-- Not made: $(echo $rpms | sed 's/ /, /g'), rpmbuild is missing (apt-get install rpm)
-$(others | while read -r line; do
-    row "$line"
-    echo "-- Not made: $deb, $bin.tar.gz, $(echo $rpms | sed 's/ /, /g')${pacman:+, word-$version-1-$pacman.pkg.tar.zst}, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
-done)
--- Not made: $srcball, git is missing (apt-get install git)
--- Not made: word-$version-1.src.rpm, rpmbuild is missing (apt-get install rpm)
--- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"
+    same "what was left out" "$(grep 'Not made' "$tmp/log")" "$({
+        echo "-- Not made: $(echo $rpms | sed 's/ /, /g'), rpmbuild is missing (apt-get install rpm)"
+        [ -n "$pacman" ] && [ -z "$pkg" ] && echo "-- Not made: word-$version-1-$pacman.pkg.tar.zst, zstd is missing (apt-get install zstd)"
+        others | while read -r line; do
+            row "$line"
+            echo "-- Not made: $deb, $bin.tar.gz, $(echo $rpms | sed 's/ /, /g')${pacman:+, word-$version-1-$pacman.pkg.tar.zst}, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
+        done
+        echo "-- Not made: $srcball, git is missing (apt-get install git)"
+        echo "-- Not made: word-$version-1.src.rpm, rpmbuild is missing (apt-get install rpm)"
+        echo "-- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"; })"
     same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "$(printf '%s\n' SHA256SUMS $bin.tar.gz $deb $pkg | LC_ALL=C sort)"
     sums "$build/test-release-bare"
     same "the archive's times" \
