@@ -10,17 +10,18 @@
 #   pacman     word-VERSION-1-PACMAN.pkg.tar.zst, the Arch Linux package, of
 #              the build's PKGBUILD, where an Arch port runs on it
 #
-# DEBIAN, UNAME, RPM and PACMAN being its processor's row of CMakePresets.json, from
-# the values of the tree it is run for (release_values in
-# cmake/modules/release.cmake) and -Dout=DIR, where they go all at once:
+# DEBIAN, UNAME, RPM and PACMAN being its processor's row of
+# CMakePresets.json, from the values of the tree it is run for
+# (release_values in cmake/modules/release.cmake) and -Dout=DIR, where they
+# go all at once:
 #
 #   cmake RELEASE_VALUES... -Dout=DIR [-Dwithout=rpmbuild] -P files.cmake
 #
 # Without rpmbuild there is no RPM, and without zstd no Arch package, each
-# in one line. Every time in the files is
-# the package time (cmake/cpack/package-time.cmake), and every file's mode
-# and owner is set here, so that two builds of one commit give the same bytes
-# in any folder, at any time, in any time zone, with any umask.
+# in one line. Every time in the files is the package time
+# (cmake/cpack/package-time.cmake), and every file's mode and owner is set
+# here, so that two builds of one commit give the same bytes in any folder,
+# at any time, in any time zone, with any umask.
 
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/processors.cmake)
