@@ -113,6 +113,7 @@ if [ "$mode" = release ]; then
     eval "$(head -n1 "$rows")"
     exempt=(SHA256SUMS "word_*_$debian.deb" "word-*-$uname-linux.tar.gz")
     for arch in $rpm $rpmalso; do exempt+=("word-*-1.$arch.rpm"); done
+    [ -n "$pacman" ] && exempt+=("word-*-1-$pacman.pkg.tar.zst")
     echo "note: the suite's build leaves its folders in the objects (WORD_MAP_PATHS=OFF); not compared: ${exempt[*]}"
   fi
   differ=
@@ -127,11 +128,13 @@ if [ "$mode" = release ]; then
     echo "FAILED: the release of Build.folders and the suite's differ in$differ"
     exit 1
   fi
-  # Among them the package and the archive of this machine's processor, and
-  # of every other one whose tree the build builds.
+  # Among them the packages and the archive of this machine's processor,
+  # and of every other one whose tree the build builds.
   while read -r line; do
     eval "$line"
-    for f in "word_*_$debian.deb" "word-*-$uname-linux.tar.gz"; do
+    pkg=()
+    [ -n "$pacman" ] && command -v zstd > /dev/null && pkg=("word-*-1-$pacman.pkg.tar.zst")
+    for f in "word_*_$debian.deb" "word-*-$uname-linux.tar.gz" "${pkg[@]}"; do
       compgen -G "$a/$f" >/dev/null || { echo "FAILED: the release has no $f"; exit 1; }
     done
   done < <(grep -E ' tree=(here|yes)( |$)' "$rows")
