@@ -32,13 +32,10 @@ for t in makepkg bsdtar fakeroot pacman; do
         { echo "skipped: $t is missing (apt-get install makepkg pacman-package-manager libarchive-tools fakeroot)"; exit 77; }
 done
 [ -f "$out/$srcball" ] || { echo "skipped: the release made no $srcball (no checkout)"; exit 77; }
-# Arch's name for this machine's processor, as the PKGBUILD's arch has it.
-case $(uname -m) in
-    x86_64 | aarch64 | i686 | riscv64) carch=$(uname -m) ;;
-    armv7l) carch=armv7h ;;
-    ppc64le) carch=powerpc64le ;;
-    *) echo "skipped: the PKGBUILD names no Arch processor for $(uname -m)"; exit 77 ;;
-esac
+# Arch's name for this machine's processor, its row's pacman, which the
+# PKGBUILD's arch is made of.
+carch=$pacman
+[ -n "$carch" ] || { echo "skipped: no Arch port runs on $debian, so the PKGBUILD names none for it"; exit 77; }
 # Arch compresses its packages with zstd; makepkg takes gzip as well.
 pkgext=.pkg.tar.gz
 command -v zstd > /dev/null && pkgext=.pkg.tar.zst

@@ -56,10 +56,15 @@ function(pacman_make row w made)
   set(files usr/bin/word usr/share/man/man1/word.1.gz usr/share/doc/word/README.md
             usr/share/licenses/word/MIT.txt usr/share/licenses/word/Unlicense.txt)
   set(from ${stripped} ${page}.gz ${src}/README.md ${src}/LICENSES/MIT.txt ${src}/LICENSES/Unlicense.txt)
-  set(dirs usr usr/bin usr/share usr/share/doc usr/share/doc/word usr/share/licenses usr/share/licenses/word
-           usr/share/man usr/share/man/man1)
+  # The folders: every one that holds a file, up to usr.
+  set(dirs "")
   set(size 0)
   foreach(f IN ZIP_LISTS files from)
+    get_filename_component(dir ${f_0} DIRECTORY)
+    while(dir AND NOT dir IN_LIST dirs)
+      list(APPEND dirs ${dir})
+      get_filename_component(dir ${dir} DIRECTORY)
+    endwhile()
     get_filename_component(dir ${p}/${f_0} DIRECTORY)
     file(MAKE_DIRECTORY ${dir})
     file(COPY_FILE ${f_1} ${p}/${f_0})
