@@ -97,6 +97,40 @@ set(release_values
   -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Dftparchive=${APT_FTPARCHIVE}
   -Dcreaterepo=${CREATEREPO} -Drepoadd=${REPO_ADD} -Dbsdtar=${BSDTAR} -Dmake=${GNU_MAKE} -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})
 
+# The manifest of the release, every file it makes, one a line:
+#
+#   PROCESSOR CHANNEL WHEN NAME
+#
+# PROCESSOR the Debian name of the processor whose file it is, or - for a
+# file made once; WHEN always, or signed where only a signed release makes
+# it; a NAME ending in / is a folder. And the package facts, one line of the
+# shell's NAME=VALUE words, which the tests take as they are.
+function(manifest file facts)
+  set(version ${PROJECT_VERSION})
+  set(pkgbuild ${CMAKE_BINARY_DIR}/PKGBUILD)
+  include(${CMAKE_SOURCE_DIR}/cmake/release/files.cmake)
+  processors(all)
+  set(lines "")
+  foreach(p IN LISTS all)
+    processor(${p} row)
+    foreach(kind IN LISTS packages)
+      cmake_language(CALL ${kind}_name row names)
+      foreach(n IN LISTS names)
+        string(APPEND lines "${p} ${kind} always ${n}\n")
+        if(kind STREQUAL pacman)
+          string(APPEND lines "${p} ${kind} signed ${n}.sig\n")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  string(APPEND lines "- source always word-${version}.tar.gz\n- rpm always word-${version}-1.src.rpm\n"
+         "- spdx always word-${version}.spdx\n- sums always SHA256SUMS\n- sums signed SHA256SUMS.asc\n"
+         "- sign signed word-signing-key.asc\n- deb signed apt/\n- rpm signed dnf/\n- pacman signed pacman/\n")
+  file(WRITE ${file} "${lines}")
+  file(WRITE ${facts} "name=word version=${version} release=1\n")
+endfunction()
+manifest(${CMAKE_BINARY_DIR}/release-manifest ${CMAKE_BINARY_DIR}/package-facts)
+
 add_custom_target(release-files
   COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release-files
           -P ${CMAKE_SOURCE_DIR}/cmake/release/files.cmake
