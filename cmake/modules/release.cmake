@@ -1,28 +1,29 @@
-# Included at configure time: the release files.
+# Included at configure time: the release files, each channel's
+# (cmake/release/channels.cmake).
 #
-#   cmake --build BUILD --target release-files   this processor's Debian
-#       package, binary archive and RPM, in BUILD/release-files/
-#       (cmake/release/files.cmake makes them)
+#   cmake --build BUILD --target release-files   this processor's, in
+#       BUILD/release-files/ (cmake/release/files.cmake makes them)
 #   cmake --build BUILD --target release          every processor's, with the
-#       source archive, its SPDX document and SHA256SUMS, in BUILD/release/
+#       files made once and SHA256SUMS, in BUILD/release/
 #       (cmake/release/release.cmake, the driver)
 #
-# The tools are found here; where rpmbuild, git or reuse is missing, what
-# needs it is left out with one line, and so is a processor whose cross
-# compiler is missing. Both scripts take release_values, this tree's values,
-# as the tests of the release do.
-
-find_program(TAR tar)
-find_program(ZSTD zstd)
-find_program(RPMBUILD rpmbuild)
-find_program(REUSE reuse)
-find_program(GPG gpg)
-find_program(RPMSIGN rpmsign)
-find_program(APT_FTPARCHIVE apt-ftparchive)
-find_program(CREATEREPO createrepo_c)
-find_program(REPO_ADD repo-add)
-find_program(BSDTAR bsdtar)
-find_program(GNU_MAKE NAMES gmake make)
+# and BUILD/release-manifest, every file that the release makes. The tools
+# of the channels and the release (cmake/modules/tools.cmake) are found
+# here; where one is missing, what needs it is left out with one line, and
+# so is a processor whose cross compiler is missing. Both scripts take
+# release_values, this tree's values, as the tests of the release do.
+release_tools(tools)
+set(tool_values "")
+foreach(t IN LISTS tools)
+  string(REPLACE "=" ";" t "${t}")
+  list(GET t 0 var)
+  list(GET t 1 program)
+  find_program(WORD_TOOL_${var} ${program})
+  if(NOT WORD_TOOL_${var})
+    set(WORD_TOOL_${var} "")
+  endif()
+  list(APPEND tool_values -D${var}=${WORD_TOOL_${var}})
+endforeach()
 
 # The fingerprint of the OpenPGP key that signs the release, a key of the
 # user's own GNUPGHOME. Where it is empty, the release takes the environment
@@ -91,45 +92,9 @@ string(REPLACE ";" "$<SEMICOLON>" missing_list "${missing}")
 set(release_values
   -Dsrc=${CMAKE_SOURCE_DIR} -Dbuild=${CMAKE_BINARY_DIR} -Dversion=${PROJECT_VERSION}
   -Dprocessor=${this_debian} -Dshipped=${shipped}
-  -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures} -Drpmfile=${CMAKE_BINARY_DIR}/word.spec
-  -Dpkgbuild=${CMAKE_BINARY_DIR}/PKGBUILD
-  -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} -Dgzip=${GZIP} -Dtar=${TAR} -Dzstd=${ZSTD} -Dgit=${GIT}
-  -Drpmbuild=${RPMBUILD} -Dreuse=${REUSE} -Dgpg=${GPG} -Drpmsign=${RPMSIGN} -Dftparchive=${APT_FTPARCHIVE}
-  -Dcreaterepo=${CREATEREPO} -Drepoadd=${REPO_ADD} -Dbsdtar=${BSDTAR} -Dmake=${GNU_MAKE} -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})
-
-# The manifest of the release, every file it makes, one a line:
-#
-#   PROCESSOR CHANNEL WHEN NAME
-#
-# PROCESSOR the Debian name of the processor whose file it is, or - for a
-# file made once; WHEN always, or signed where only a signed release makes
-# it; a NAME ending in / is a folder. And the package facts, one line of the
-# shell's NAME=VALUE words, which the tests take as they are.
-function(manifest file facts)
-  set(version ${PROJECT_VERSION})
-  set(pkgbuild ${CMAKE_BINARY_DIR}/PKGBUILD)
-  include(${CMAKE_SOURCE_DIR}/cmake/release/files.cmake)
-  processors(all)
-  set(lines "")
-  foreach(p IN LISTS all)
-    processor(${p} row)
-    foreach(kind IN LISTS packages)
-      cmake_language(CALL ${kind}_name row names)
-      foreach(n IN LISTS names)
-        string(APPEND lines "${p} ${kind} always ${n}\n")
-        if(kind STREQUAL pacman)
-          string(APPEND lines "${p} ${kind} signed ${n}.sig\n")
-        endif()
-      endforeach()
-    endforeach()
-  endforeach()
-  string(APPEND lines "- source always word-${version}.tar.gz\n- rpm always word-${version}-1.src.rpm\n"
-         "- spdx always word-${version}.spdx\n- sums always SHA256SUMS\n- sums signed SHA256SUMS.asc\n"
-         "- sign signed word-signing-key.asc\n- deb signed apt/\n- rpm signed dnf/\n- pacman signed pacman/\n")
-  file(WRITE ${file} "${lines}")
-  file(WRITE ${facts} "name=word version=${version} release=1\n")
-endfunction()
-manifest(${CMAKE_BINARY_DIR}/release-manifest ${CMAKE_BINARY_DIR}/package-facts)
+  -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures}
+  -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} ${tool_values}
+  -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})
 
 add_custom_target(release-files
   COMMAND ${CMAKE_COMMAND} ${release_values} -Dout=${CMAKE_BINARY_DIR}/release-files
@@ -147,3 +112,45 @@ add_custom_target(release
 # The release builds the command and its page itself, first, once it has
 # found that it can be made (cmake/release/release.cmake).
 add_dependencies(release-files word man)
+
+# The manifest of the release, every file it makes, one a line:
+#
+#   PROCESSOR CHANNEL WHEN NAME
+#
+# PROCESSOR the Debian name of the processor whose file it is, or - for a
+# file made once; WHEN always, or signed where only a signed release makes
+# it; a NAME ending in / is a folder. And the package facts, one line of the
+# shell's NAME=VALUE words. The tests take both as they are.
+function(manifest file facts_file)
+  facts(r)
+  set(r_version ${PROJECT_VERSION})
+  processors(all)
+  set(lines "")
+  foreach(p IN ITEMS ${all} -)
+    set(row -)
+    if(NOT p STREQUAL "-")
+      processor(${p} row)
+      set(row row)
+    endif()
+    foreach(c IN LISTS channels)
+      foreach(when always signed)
+        if(COMMAND ${c}_names)
+          cmake_language(CALL ${c}_names r ${row} ${when} names)
+          foreach(n IN LISTS names)
+            string(APPEND lines "${p} ${c} ${when} ${n}\n")
+          endforeach()
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  string(APPEND lines "- release always SHA256SUMS\n- release signed SHA256SUMS.asc\n- release signed word-signing-key.asc\n")
+  file(WRITE ${file} "${lines}")
+  set(words "")
+  foreach(fact name summary packager url release)
+    string(REPLACE "'" "'\\''" value "${r_${fact}}")
+    string(APPEND words " ${fact}='${value}'")
+  endforeach()
+  string(STRIP "${words}" words)
+  file(WRITE ${facts_file} "version=${PROJECT_VERSION} ${words}\n")
+endfunction()
+manifest(${CMAKE_BINARY_DIR}/release-manifest ${CMAKE_BINARY_DIR}/package-facts)

@@ -1,17 +1,16 @@
 # Included by the driver (release.cmake): the signing of the release with
-# the OpenPGP key whose fingerprint is key, through gpg, which takes the key
-# from the user's own GNUPGHOME (or ~/.gnupg). Nothing of the key but its
-# public part is written anywhere.
+# the OpenPGP key whose fingerprint is KEY, through gpg, which takes the key
+# from the user's own GNUPGHOME (or ~/.gnupg); each channel signs its own
+# files (NAME_sign of channels.cmake). Nothing of the key but its public
+# part is written anywhere.
 
-# signing_key(KEY WORK): stops unless KEY is the fingerprint of a secret key
-# here that can sign unattended, and gpg and, where there are RPMs to sign,
-# rpmsign are here. It signs a throw-away file in the folder WORK to know.
-function(signing_key key w)
+# signing_key(R KEY WORK): stops unless KEY is the fingerprint of a secret
+# key here that can sign unattended, and gpg is here. It signs a throw-away
+# file in the folder WORK to know.
+function(signing_key r key w)
+  set(gpg ${${r}_gpg})
   if(NOT gpg)
     stop("No release: WORD_SIGNING_KEY is given, and gpg is missing (apt-get install gnupg)")
-  endif()
-  if(rpmbuild AND NOT rpmsign)
-    stop("No release: WORD_SIGNING_KEY is given, and rpmsign is missing (apt-get install rpm)")
   endif()
   # A name or a short ID may match another key than the one meant.
   string(LENGTH "${key}" n)
@@ -45,27 +44,17 @@ function(signing_key key w)
   endif()
 endfunction()
 
-# sign_files(KEY MADE): the RPMs in the folder MADE signed in their headers,
-# each Arch package with a detached signature beside it, PACKAGE.sig, as
-# pacman takes it, and the public key as MADE/word-signing-key.asc.
-function(sign_files key made)
-  file(GLOB rpms RELATIVE ${made} ${made}/*.rpm)
-  foreach(rpm IN LISTS rpms)
-    run("rpmsign of ${rpm}" ${rpmsign} --addsign --define "_gpg_name ${key}" --define "__gpg ${gpg}" ${made}/${rpm})
-  endforeach()
-  file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
-  foreach(pkg IN LISTS pkgs)
-    run("gpg --detach-sign of ${pkg}" ${gpg} --batch --local-user ${key} --detach-sign
-        --output ${made}/${pkg}.sig ${made}/${pkg})
-  endforeach()
-  run("gpg --export" ${gpg} --batch --armor --export-options export-minimal --export -- ${key}
+# public_key(R KEY MADE): the public key, MADE/word-signing-key.asc, which
+# the repositories take too.
+function(public_key r key made)
+  run("gpg --export" ${${r}_gpg} --batch --armor --export-options export-minimal --export -- ${key}
       OUTPUT_FILE ${made}/word-signing-key.asc)
 endfunction()
 
-# sign_sums(KEY MADE): MADE/SHA256SUMS.asc, a detached signature of
+# sign_sums(R KEY MADE): MADE/SHA256SUMS.asc, a detached signature of
 # MADE/SHA256SUMS.
-function(sign_sums key made)
-  run("gpg --detach-sign" ${gpg} --batch --armor --local-user ${key} --detach-sign
+function(sign_sums r key made)
+  run("gpg --detach-sign" ${${r}_gpg} --batch --armor --local-user ${key} --detach-sign
       --output ${made}/SHA256SUMS.asc ${made}/SHA256SUMS)
 endfunction()
 

@@ -20,7 +20,7 @@
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/processors.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/jobs.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 # shell_word(VAR VALUE): VALUE as one word of a recipe's shell, in make.
 function(shell_word var value)

@@ -1,23 +1,23 @@
-# The binary archive of a processor: the stripped command, its page, the
-# README and the licences, in one folder, for any Linux on that processor.
-#
-#   archive_name(ROW VAR)          VAR: word-VERSION-UNAME-linux.tar.gz
-#   archive_make(ROW WORK MADE)    makes it in the folder WORK, into MADE
-#
-# ROW is the prefix of a processor's row (processor() of processors.cmake);
-# the command is the stripped one of files.cmake, stripped.
+# The binary archive of each processor, word-VERSION-UNAME-linux.tar.gz: the
+# stripped command, its page, the README and the licences, in one folder,
+# for any Linux on that processor.
 
-function(archive_name row var)
-  set(${var} word-${version}-${${row}_uname}-linux.tar.gz PARENT_SCOPE)
+function(archive_names r row when var)
+  set(name "")
+  if(NOT row STREQUAL "-" AND when STREQUAL always)
+    set(name word-${${r}_version}-${${row}_uname}-linux.tar.gz)
+  endif()
+  set(${var} ${name} PARENT_SCOPE)
 endfunction()
 
-function(archive_make row w made)
-  archive_name(${row} name)
+function(archive_make r row w made)
+  archive_names(${r} ${row} always name)
   string(REGEX REPLACE "\\.tar\\.gz$" "" bin ${name})
   set(stage ${w}/${bin})
+  set(src ${${r}_src})
   file(MAKE_DIRECTORY ${stage}/LICENSES)
-  file(COPY_FILE ${stripped} ${stage}/word)
-  file(COPY_FILE ${page} ${stage}/word.1)
+  file(COPY_FILE ${${r}_stripped} ${stage}/word)
+  file(COPY_FILE ${${r}_page} ${stage}/word.1)
   foreach(licence MIT Unlicense)
     file(COPY_FILE ${src}/LICENSES/${licence}.txt ${stage}/LICENSES/${licence}.txt)
   endforeach()
@@ -37,12 +37,12 @@ function(archive_make row w made)
   file(WRITE ${stage}/README.md "${readme}")
   # One folder, its entries sorted, root's with no names, all of the
   # package time, gzipped without a name or time.
-  set(r OWNER_READ GROUP_READ WORLD_READ)
-  set(rx ${r} OWNER_WRITE OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
+  set(ro OWNER_READ GROUP_READ WORLD_READ)
+  set(rx ${ro} OWNER_WRITE OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
   file(CHMOD ${stage} ${stage}/LICENSES ${stage}/word PERMISSIONS ${rx})
   file(CHMOD ${stage}/word.1 ${stage}/README.md ${stage}/LICENSES/MIT.txt ${stage}/LICENSES/Unlicense.txt
-       PERMISSIONS ${r} OWNER_WRITE)
-  run(tar ${tar} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
+       PERMISSIONS ${ro} OWNER_WRITE)
+  run(tar ${${r}_tar} --create --format=gnu --sort=name --owner=0 --group=0 --numeric-owner
       --mtime=@$ENV{SOURCE_DATE_EPOCH} --directory=${w} ${bin}
-      COMMAND ${gzip} -9n OUTPUT_FILE ${made}/${name})
+      COMMAND ${${r}_gzip} -9n OUTPUT_FILE ${made}/${name})
 endfunction()

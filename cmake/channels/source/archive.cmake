@@ -4,7 +4,8 @@
 # time, under word-VERSION/, with the usual modes (umask 0022, whatever the
 # user's setting), gzipped without a name or time. git archive fills in
 # cmake/cpack/commit-time. The release and make package_source both make it here.
-include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
+include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/../../release/common.cmake)
 
 function(source_archive git src commit version file)
   find_program(gzip gzip REQUIRED)

@@ -1,26 +1,22 @@
-# Included by the driver (release.cmake), after the packages are made and
-# signed:
-#
-# dnf_repo(KEY MADE): the rpm-md repository of the RPMs in MADE, in
-# MADE/dnf, which a static web server can host: every processor's RPM in one
+# dnf_repo(R KEY RPMS MADE): the rpm-md repository of the RPMs RPMS in MADE,
+# signed already, in MADE/dnf, which a static web server can host: every processor's RPM in one
 # folder, with the repodata that createrepo_c writes, from which dnf and
 # zypper each take the RPM of their machine's architecture, whatever they
 # call it; repodata/repomd.xml signed as repomd.xml.asc, with the public key
 # beside it as repomd.xml.key, where zypper looks for it, and as
-# word-signing-key.asc; and where url is given, word.repo, the repository as
+# word-signing-key.asc; and where the release's repo_url is given, word.repo, the repository as
 # dnf and zypper take it, which names the key. Its metadata is taken for
 # new after an hour, so that a release is seen within the hour even without
 # --refresh.
-function(dnf_repo key made)
+function(dnf_repo r key rpms made)
   set(repo ${made}/dnf)
+  set(url ${${r}_repo_url})
   file(MAKE_DIRECTORY ${repo})
-  file(GLOB rpms RELATIVE ${made} ${made}/*.rpm)
-  list(FILTER rpms EXCLUDE REGEX "\\.src\\.rpm$")
   foreach(rpm IN LISTS rpms)
     file(COPY_FILE ${made}/${rpm} ${repo}/${rpm})
   endforeach()
-  run(createrepo_c ${createrepo} --quiet ${repo})
-  run("gpg --detach-sign" ${gpg} --batch --armor --local-user ${key} --detach-sign
+  run(createrepo_c ${${r}_createrepo} --quiet ${repo})
+  run("gpg --detach-sign" ${${r}_gpg} --batch --armor --local-user ${key} --detach-sign
       --output ${repo}/repodata/repomd.xml.asc ${repo}/repodata/repomd.xml)
   file(COPY_FILE ${made}/word-signing-key.asc ${repo}/repodata/repomd.xml.key)
   file(COPY_FILE ${made}/word-signing-key.asc ${repo}/word-signing-key.asc)

@@ -2,8 +2,8 @@
 # CPackSourceConfig.cmake), in place of packing the source folder as it
 # stands, with its build folders:
 # it makes the release's own source archive, of the commit checked out.
-include(${CMAKE_CURRENT_LIST_DIR}/../release/checkout.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../release/source.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../release/checkout.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/archive.cmake)
 
 checkout("${CPACK_WORD_GIT}" ${CPACK_WORD_SOURCE_DIR} commit why)
 if(NOT commit)

@@ -1,16 +1,15 @@
-# Included by the driver (release.cmake), after the packages are made and
-# signed:
-#
-# apt_repo(KEY MADE WORK): the apt repository of the Debian packages in MADE,
-# in MADE/apt, which a static web server can host: pool/main/ holds them,
+# apt_repo(R KEY DEBS MADE WORK): the apt repository of the Debian packages
+# DEBS in MADE, in MADE/apt, which a static web server can host: pool/main/ holds them,
 # dists/stable/ the index of each architecture, main/binary-ARCH/Packages and
 # Packages.gz, and Release over them, signed as InRelease and Release.gpg;
-# and where url is given, word.sources, the source that apt takes, with the
+# and where the release's repo_url is given, word.sources, the source that apt takes, with the
 # key in it. apt-ftparchive writes the indexes; WORK is for what is not kept.
-function(apt_repo key made w)
+function(apt_repo r key debs made w)
   set(repo ${made}/apt)
   set(dist ${repo}/dists/stable)
-  file(GLOB debs RELATIVE ${made} ${made}/*.deb)
+  set(ftparchive ${${r}_ftparchive})
+  set(gpg ${${r}_gpg})
+  set(url ${${r}_repo_url})
   set(archs "")
   file(MAKE_DIRECTORY ${repo}/pool/main)
   foreach(deb IN LISTS debs)
@@ -24,7 +23,7 @@ function(apt_repo key made w)
     file(MAKE_DIRECTORY ${index})
     run("apt-ftparchive packages" ${ftparchive} --arch ${arch} packages pool
         WORKING_DIRECTORY ${repo} OUTPUT_FILE ${index}/Packages)
-    run(gzip ${gzip} -9n -c ${index}/Packages OUTPUT_FILE ${index}/Packages.gz)
+    run(gzip ${${r}_gzip} -9n -c ${index}/Packages OUTPUT_FILE ${index}/Packages.gz)
   endforeach()
   string(REPLACE ";" " " archs "${archs}")
   set(field -o APT::FTPArchive::Release)

@@ -1,8 +1,5 @@
-# Included by the driver (release.cmake), after the packages are made and
-# signed:
-#
-# pacman_repo(KEY MADE): the pacman repository of the Arch packages in
-# MADE, in MADE/pacman, which a static web server can host: one folder for
+# pacman_repo_of(R KEY PKGS MADE): the pacman repository of the Arch
+# packages PKGS in MADE, signed already, in MADE/pacman, which a static web server can host: one folder for
 # each architecture, pacman/ARCH/, as pacman.conf's Server = URL/pacman/$arch
 # names it, holding its package and the package's detached signature, and
 # the database word.db that repo-add writes of them, signed by it as
@@ -10,16 +7,15 @@
 # repo-add links word.db and word.files, and their signatures, to the
 # archives it writes, word.db.tar.gz and word.files.tar.gz; here they are
 # copies, which any host serves.
-function(pacman_repo key made)
+function(pacman_repo_of r key pkgs made)
   set(repo ${made}/pacman)
-  file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
   foreach(pkg IN LISTS pkgs)
     string(REGEX REPLACE "^.*-([^-]+)\\.pkg\\.tar\\.zst$" "\\1" arch ${pkg})
     set(dir ${repo}/${arch})
     file(MAKE_DIRECTORY ${dir})
     file(COPY_FILE ${made}/${pkg} ${dir}/${pkg})
     file(COPY_FILE ${made}/${pkg}.sig ${dir}/${pkg}.sig)
-    run("repo-add of ${pkg}" ${repoadd} --quiet --nocolor --sign --key ${key} ${dir}/word.db.tar.gz ${dir}/${pkg})
+    run("repo-add of ${pkg}" ${${r}_repoadd} --quiet --nocolor --sign --key ${key} ${dir}/word.db.tar.gz ${dir}/${pkg})
     foreach(f IN ITEMS db files)
       foreach(s IN ITEMS "" .sig)
         file(REMOVE ${dir}/word.${f}${s})

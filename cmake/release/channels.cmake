@@ -1,0 +1,48 @@
+# The release's channels, in the order that the driver takes them. Each is
+# the folder cmake/channels/NAME, whose channel.cmake gives the functions
+# below that it has (none is required), R being the release's values
+# (values() of common.cmake) and ROW a processor's row (processor() of
+# processors.cmake), or - for the files made once a release; its
+# configure.cmake, where there is one, is included at configure time.
+#
+#   NAME_tools(VAR)                VAR: the tools it needs, VAR=PROGRAM=PACKAGE
+#                                  as tools.cmake lists them
+#   NAME_names(R ROW WHEN VAR)     VAR: the names of its files of ROW that
+#                                  every release makes (WHEN always) or a
+#                                  signed one besides (signed); a folder's
+#                                  ends in /
+#   NAME_inputs(R VAR)             VAR: the files of the build that its files
+#                                  of a processor are made of
+#   NAME_check(R KEY)              stops where its files cannot be made, before
+#                                  anything is built; KEY empty where unsigned
+#   NAME_make(R ROW WORK MADE)     its files of ROW, made in the folder WORK,
+#                                  into MADE
+#   NAME_once(R WORK MADE)         its files made once a release
+#   NAME_sign(R KEY MADE)          its files in MADE signed with KEY
+#   NAME_repo(R KEY MADE WORK)     its repository, a folder in MADE
+include_guard(GLOBAL)
+set(channels source deb archive rpm pacman spdx)
+foreach(c IN LISTS channels)
+  include(${CMAKE_CURRENT_LIST_DIR}/../channels/${c}/channel.cmake)
+endforeach()
+
+# each(STEP ARGS...): STEP of every channel that has it, in order.
+function(each step)
+  foreach(c IN LISTS channels)
+    if(COMMAND ${c}_${step})
+      cmake_language(CALL ${c}_${step} ${ARGN})
+    endif()
+  endforeach()
+endfunction()
+
+# names_of(R ROW WHEN VAR): VAR, the names of every channel's files of ROW.
+function(names_of r row when var)
+  set(all "")
+  foreach(c IN LISTS channels)
+    if(COMMAND ${c}_names)
+      cmake_language(CALL ${c}_names ${r} ${row} ${when} names)
+      list(APPEND all ${names})
+    endif()
+  endforeach()
+  set(${var} ${all} PARENT_SCOPE)
+endfunction()

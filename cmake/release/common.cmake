@@ -1,0 +1,159 @@
+# Included by the release's scripts and the channels: what every channel
+# shares.
+#
+#   values(R)                  R_NAME for each value of the release given
+#                              with -D (inputs, below) and each tool of the
+#                              channels and the release's own, those named
+#                              in without empty; and the package facts
+#   run(NAME COMMAND ARGS... [COMMAND ARGS...] [OUTPUT_FILE FILE])
+#                              runs a command or a pipeline; where one fails
+#                              removes the paths of cleanup and stops, naming
+#                              NAME, each exit status and standard error,
+#                              which never goes into FILE
+#   stop(WHY)                  removes the paths of cleanup and stops
+#   missing(R TOOL VAR)        VAR: "PROGRAM is missing (apt-get install
+#                              PACKAGE)" where the tool TOOL is, else ""
+#   not_made(R WHAT TOOL...)   true in VAR not_made where a tool is missing,
+#                              saying "Not made: WHAT, ..." in one line
+#   committed(R FILE TEMPLATE WRITTEN)
+#                              stops unless the source's FILE, as committed,
+#                              is WRITTEN, which this build wrote of the
+#                              source's TEMPLATE
+#   package_time(R)            SOURCE_DATE_EPOCH, which cpack, rpmbuild and
+#                              tar all take, the package time where unset
+#   sums(MADE)                 MADE/SHA256SUMS, the sha256 of every file in
+#                              MADE by name, as sha256sum writes it; folders,
+#                              which sign themselves, are not in it
+#   stage(OUT), put(OUT)       the release's work folder, and its files put
+#                              in place (below)
+include_guard(GLOBAL)
+cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/processors.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/tools.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/facts.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/channels.cmake)
+
+set(inputs src build version processor shipped exe page figures rpmfile pkgbuild cpack objcopy options trees missing
+    commit)
+
+function(values r)
+  foreach(name IN LISTS inputs)
+    set(${r}_${name} "${${name}}" PARENT_SCOPE)
+  endforeach()
+  release_tools(tools)
+  foreach(t IN LISTS tools)
+    string(REPLACE "=" ";" t "${t}")
+    list(GET t 0 var)
+    set(path "${${var}}")
+    if(var IN_LIST without)
+      set(path "")
+    endif()
+    set(${r}_${var} "${path}" PARENT_SCOPE)
+    set(${r}_${var}_is "${t}" PARENT_SCOPE)
+  endforeach()
+  facts(f)
+  foreach(fact IN LISTS f_names)
+    set(${r}_${fact} "${f_${fact}}" PARENT_SCOPE)
+  endforeach()
+endfunction()
+
+function(run name)
+  if("OUTPUT_FILE" IN_LIST ARGN)
+    set(catch "")
+  else()
+    set(catch OUTPUT_VARIABLE out)
+  endif()
+  execute_process(COMMAND ${ARGN} ${catch} ERROR_VARIABLE err RESULTS_VARIABLE codes)
+  foreach(code IN LISTS codes)
+    if(NOT code EQUAL 0)
+      string(REPLACE ";" ", " codes "${codes}")
+      stop("${name} failed (exit status ${codes}):\n${err}${out}")
+    endif()
+  endforeach()
+endfunction()
+
+function(stop why)
+  if(cleanup)
+    file(REMOVE_RECURSE ${cleanup})
+  endif()
+  message(FATAL_ERROR "${why}")
+endfunction()
+
+function(missing r tool var)
+  set(said "")
+  if(NOT ${r}_${tool})
+    list(GET ${r}_${tool}_is 1 program)
+    list(GET ${r}_${tool}_is 2 package)
+    set(said "${program} is missing (apt-get install ${package})")
+  endif()
+  set(${var} "${said}" PARENT_SCOPE)
+endfunction()
+
+function(not_made r what)
+  set(why "")
+  foreach(tool IN LISTS ARGN)
+    missing(${r} ${tool} said)
+    if(said)
+      list(APPEND why "${said}")
+    endif()
+  endforeach()
+  if(why)
+    list(JOIN why ", " why)
+    message(STATUS "Not made: ${what}, ${why}")
+  endif()
+  set(not_made "${why}" PARENT_SCOPE)
+endfunction()
+
+function(committed r name template written)
+  set(was "")
+  if(${r}_commit)
+    execute_process(COMMAND ${${r}_git} -C ${${r}_src} show ${${r}_commit}:${name} OUTPUT_VARIABLE was ERROR_QUIET)
+  elseif(EXISTS ${${r}_src}/${name})
+    file(READ ${${r}_src}/${name} was)
+  endif()
+  file(READ ${written} now)
+  if(NOT was STREQUAL now)
+    stop("No release: the ${name} of the source is not the one that ${template} makes now; "
+         "cp '${written}' '${${r}_src}/${name}' and commit it")
+  endif()
+endfunction()
+
+function(package_time r)
+  set(CPACK_WORD_SOURCE_DIR ${${r}_src})
+  set(CPACK_WORD_GIT ${${r}_git})
+  include(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../cpack/package-time.cmake)
+endfunction()
+
+function(sums made)
+  file(GLOB names RELATIVE ${made} ${made}/*)
+  list(SORT names)
+  set(sums "")
+  foreach(name IN LISTS names)
+    if(NOT IS_DIRECTORY ${made}/${name})
+      file(SHA256 ${made}/${name} hash)
+      string(APPEND sums "${hash}  ${name}\n")
+    endif()
+  endforeach()
+  file(WRITE ${made}/SHA256SUMS "${sums}")
+endfunction()
+
+# stage(OUT): sets work, OUT-work, a folder made anew, which the release's
+# steps work in and stop() removes, and made, work/out, where its files are
+# made; an earlier release in OUT stays as it was. put(OUT): puts the files
+# of made in the place of OUT, all at once, and removes work. So a release
+# that stops, at any step, leaves OUT as it was, byte for byte.
+macro(stage out)
+  set(work ${out}-work)
+  set(made ${work}/out)
+  file(REMOVE_RECURSE ${work})
+  file(MAKE_DIRECTORY ${made})
+  set(cleanup ${work})
+endmacro()
+
+function(put out)
+  if(EXISTS ${out})
+    file(RENAME ${out} ${work}/earlier)
+  endif()
+  file(RENAME ${made} ${out})
+  file(REMOVE_RECURSE ${work})
+endfunction()
