@@ -7,8 +7,8 @@
 # links: every relative link of every Markdown file leads to a file or
 #   folder that is there, and a link to a part of a Markdown page, on the
 #   same page or another, to a heading that the page has.
-# tables: the tables of processors, BUILDING.md's of the presets and the
-#   README's of the files, have a row for each processor of
+# tables: the tables of processors, BUILDING.md's of the presets and
+#   RELEASING.md's of the files, have a row for each processor of
 #   CMakePresets.json and no other, which says what its row there says.
 set -u
 mode=$1 src=$2
@@ -63,12 +63,12 @@ tables)
             "$(for n in 3 4 5 6 7 8 9; do cell BUILDING.md "\`$debian\`" $n | sed 's/ .*//; s/,$//'; done | paste -sd' ')" \
             "$triplet $uname $rpm ${pacman:-none} $link qemu-$qemu ${cpu%%[, ]*}"
         archive=word-$version-$uname-linux.tar.gz
-        [ "$(grep -cF "| \`$archive\` |" README.md)" = 1 ] || { fail "the README's table of files has no one row of $archive"; continue; }
-        same "the README's row of $archive" "$(for n in 5 6 7; do cell README.md "\`$archive\`" $n; done)" "$(printf '%s\n' "$debian" "$rpm" "${pacman:-none}")"
+        [ "$(grep -cF "| \`$archive\` |" RELEASING.md)" = 1 ] || { fail "RELEASING.md's table of files has no one row of $archive"; continue; }
+        same "RELEASING.md's row of $archive" "$(for n in 5 6 7; do cell RELEASING.md "\`$archive\`" $n; done)" "$(printf '%s\n' "$debian" "$rpm" "${pacman:-none}")"
     done < "$tmp/rows"
     n=$(wc -l < "$tmp/rows")
     same "the rows of BUILDING.md's table of presets" "$(grep -cE '^[|] `[a-z0-9]+` [|] .*[|] `qemu-' BUILDING.md)" "$n"
-    same "the rows of the README's table of files" "$(grep -cE "^[|] .* [|] \`word-$version-[a-z0-9_]+-linux\.tar\.gz\` [|]" README.md)" "$n"
+    same "the rows of RELEASING.md's table of files" "$(grep -cE "^[|] .* [|] \`word-$version-[a-z0-9_]+-linux\.tar\.gz\` [|]" RELEASING.md)" "$n"
     ;;
 *)
     echo "usage: docs_test.sh links|tables srcdir [cmake version]"
