@@ -5,9 +5,10 @@
 #   docs_test.sh tables srcdir cmake version
 #
 # links: every relative link of every Markdown file leads to a file or
-#   folder that is there.
-# tables: the tables of processors, BUILDING.md's of the presets and the
-#   README's of the files, have a row for each processor of
+#   folder that is there, and a link to a part of a Markdown page, on the
+#   same page or another, to a heading that the page has.
+# tables: the tables of processors, BUILDING.md's of the presets and
+#   RELEASING.md's of the files, have a row for each processor of
 #   CMakePresets.json and no other, which says what its row there says.
 set -u
 mode=$1 src=$2
@@ -16,15 +17,34 @@ cd "$src" || exit 2
 
 case $mode in
 links)
-    # [text](target) and [name]: target, less any #part; web and mail links,
-    # and links to a part of the same page, are not looked at.
+    # anchors PAGE: the names of PAGE's headings as links take them: in
+    # lowercase, with what is not a letter, digit, space, hyphen or
+    # underscore dropped and spaces made hyphens; a name that comes again
+    # takes -1, -2 and so on.
+    anchors() {
+        sed -n 's/^#\{1,6\} \{1,\}//p' "$1" | sed 's/ *#* *$//' | LC_ALL=C tr 'A-Z' 'a-z' |
+            LC_ALL=C sed 's/[^a-z0-9 _-]//g; s/ /-/g' |
+            awk '{ n = seen[$0]++; print (n ? $0 "-" n : $0) }'
+    }
+    # [text](target) and [name]: target; web and mail links are not looked
+    # at.
     for md in $(find . -name '*.md' ! -path './build*' ! -path './.git/*' | sort); do
         dir=$(dirname "$md")
         { grep -o '\]([^)]*)' "$md" | sed 's/^](//; s/)$//'
           sed -n 's/^ *\[[^]]*\]: *\([^ ]*\).*/\1/p' "$md"; } |
-            sed 's/#.*//; s/ .*//' | grep -v -e '^$' -e '^[a-z]*:' | sort -u |
-            while read -r target; do
-                [ -e "$dir/$target" ] || echo "FAIL: $md links to $target, which is not there"
+            sed 's/ .*//' | grep -v -e '^$' -e '^[a-z]*:' | sort -u |
+            while read -r link; do
+                target=${link%%#*}
+                if [ -n "$target" ]; then
+                    [ -e "$dir/$target" ] || { echo "FAIL: $md links to $target, which is not there"; continue; }
+                    page=$dir/$target
+                else
+                    page=$md
+                fi
+                case $link in *'#'*) ;; *) continue ;; esac
+                case $page in *.md) ;; *) continue ;; esac
+                part=${link#*#}
+                anchors "$page" | grep -qxF -e "$part" || echo "FAIL: $md links to $link, a part that $page has not"
             done
     done > "$tmp/out"
     [ -s "$tmp/out" ] && { cat "$tmp/out"; bad=1; }
@@ -43,12 +63,12 @@ tables)
             "$(for n in 3 4 5 6 7 8 9; do cell BUILDING.md "\`$debian\`" $n | sed 's/ .*//; s/,$//'; done | paste -sd' ')" \
             "$triplet $uname $rpm ${pacman:-none} $link qemu-$qemu ${cpu%%[, ]*}"
         archive=word-$version-$uname-linux.tar.gz
-        [ "$(grep -cF "| \`$archive\` |" README.md)" = 1 ] || { fail "the README's table of files has no one row of $archive"; continue; }
-        same "the README's row of $archive" "$(for n in 5 6 7; do cell README.md "\`$archive\`" $n; done)" "$(printf '%s\n' "$debian" "$rpm" "${pacman:-none}")"
+        [ "$(grep -cF "| \`$archive\` |" RELEASING.md)" = 1 ] || { fail "RELEASING.md's table of files has no one row of $archive"; continue; }
+        same "RELEASING.md's row of $archive" "$(for n in 5 6 7; do cell RELEASING.md "\`$archive\`" $n; done)" "$(printf '%s\n' "$debian" "$rpm" "${pacman:-none}")"
     done < "$tmp/rows"
     n=$(wc -l < "$tmp/rows")
     same "the rows of BUILDING.md's table of presets" "$(grep -cE '^[|] `[a-z0-9]+` [|] .*[|] `qemu-' BUILDING.md)" "$n"
-    same "the rows of the README's table of files" "$(grep -cE "^[|] .* [|] \`word-$version-[a-z0-9_]+-linux\.tar\.gz\` [|]" README.md)" "$n"
+    same "the rows of RELEASING.md's table of files" "$(grep -cE "^[|] .* [|] \`word-$version-[a-z0-9_]+-linux\.tar\.gz\` [|]" RELEASING.md)" "$n"
     ;;
 *)
     echo "usage: docs_test.sh links|tables srcdir [cmake version]"
