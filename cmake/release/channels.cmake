@@ -13,8 +13,9 @@
 #                                  ends in /
 #   NAME_inputs(R VAR)             VAR: the files of the build that its files
 #                                  of a processor are made of
-#   NAME_check(R KEY)              stops where its files cannot be made, before
-#                                  anything is built; KEY empty where unsigned
+#   NAME_check(R)                  stops where its files cannot be made, before
+#                                  anything is built; R_key is the signing
+#                                  key, empty where unsigned
 #   NAME_make(R ROW WORK MADE)     its files of ROW, made in the folder WORK,
 #                                  into MADE
 #   NAME_once(R WORK MADE)         its files made once a release

@@ -56,7 +56,8 @@ else()
   message(STATUS "Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no "
                  "SHA256SUMS.asc, word-signing-key.asc, ${unsigned}")
 endif()
-each(check r "${key}")
+set(r_key "${key}")
+each(check r)
 
 # Nothing is built before here, so that a release that cannot be made
 # stops at once; then the targets of first in this tree, the command and

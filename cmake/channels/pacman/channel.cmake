@@ -41,7 +41,7 @@ endfunction()
 
 # The PKGBUILD that the source archive holds is what a packager builds by:
 # it must be the one that this build wrote.
-function(pacman_check r key)
+function(pacman_check r)
   if(${r}_shipped)
     committed(${r} PKGBUILD cmake/channels/pacman/PKGBUILD.in ${${r}_build}/PKGBUILD)
   endif()

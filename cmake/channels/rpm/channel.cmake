@@ -32,11 +32,11 @@ endfunction()
 
 # The word.spec that the source archive holds is what a packager and the
 # source RPM build by: it must be the one that this build wrote.
-function(rpm_check r key)
+function(rpm_check r)
   if(${r}_shipped)
     committed(${r} word.spec cmake/channels/rpm/word.spec.in ${${r}_build}/word.spec)
   endif()
-  if(key AND ${r}_rpmbuild AND NOT ${r}_rpmsign)
+  if(${r}_key AND ${r}_rpmbuild AND NOT ${r}_rpmsign)
     stop("No release: WORD_SIGNING_KEY is given, and rpmsign is missing (apt-get install rpm)")
   endif()
 endfunction()
