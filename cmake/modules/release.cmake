@@ -7,7 +7,8 @@
 #       files made once and SHA256SUMS, in BUILD/release/
 #       (cmake/release/release.cmake, the driver)
 #
-# and BUILD/release-manifest, every file that the release makes. The tools
+# and BUILD/release-manifest, every file that the release makes
+# (manifest.cmake). The tools
 # of the channels and the release (cmake/modules/tools.cmake) are found
 # here; where one is missing, what needs it is left out with one line, and
 # so is a processor whose cross compiler is missing. Both scripts take
@@ -113,44 +114,5 @@ add_custom_target(release
 # found that it can be made (cmake/release/release.cmake).
 add_dependencies(release-files word man)
 
-# The manifest of the release, every file it makes, one a line:
-#
-#   PROCESSOR CHANNEL WHEN NAME
-#
-# PROCESSOR the Debian name of the processor whose file it is, or - for a
-# file made once; WHEN always, or signed where only a signed release makes
-# it; a NAME ending in / is a folder. And the package facts, one line of the
-# shell's NAME=VALUE words. The tests take both as they are.
-function(manifest file facts_file)
-  facts(r)
-  set(r_version ${PROJECT_VERSION})
-  processors(all)
-  set(lines "")
-  foreach(p IN ITEMS ${all} -)
-    set(row -)
-    if(NOT p STREQUAL "-")
-      processor(${p} row)
-      set(row row)
-    endif()
-    foreach(c IN LISTS channels)
-      foreach(when always signed)
-        if(COMMAND ${c}_names)
-          cmake_language(CALL ${c}_names r ${row} ${when} names)
-          foreach(n IN LISTS names)
-            string(APPEND lines "${p} ${c} ${when} ${n}\n")
-          endforeach()
-        endif()
-      endforeach()
-    endforeach()
-  endforeach()
-  string(APPEND lines "- release always SHA256SUMS\n- release signed SHA256SUMS.asc\n- release signed word-signing-key.asc\n")
-  file(WRITE ${file} "${lines}")
-  set(words "")
-  foreach(fact name summary packager url release)
-    string(REPLACE "'" "'\\''" value "${r_${fact}}")
-    string(APPEND words " ${fact}='${value}'")
-  endforeach()
-  string(STRIP "${words}" words)
-  file(WRITE ${facts_file} "version=${PROJECT_VERSION} ${words}\n")
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/manifest.cmake)
 manifest(${CMAKE_BINARY_DIR}/release-manifest ${CMAKE_BINARY_DIR}/package-facts)

@@ -20,7 +20,7 @@
 #                                  into MADE
 #   NAME_once(R WORK MADE)         its files made once a release
 #   NAME_sign(R KEY MADE)          its files in MADE signed with KEY
-#   NAME_repo(R KEY MADE WORK)     its repository, a folder in MADE
+#   NAME_repo(R WORK KEY MADE)     its repository, a folder in MADE
 include_guard(GLOBAL)
 set(channels source deb archive rpm pacman spdx)
 foreach(c IN LISTS channels)
@@ -32,6 +32,17 @@ function(each step)
   foreach(c IN LISTS channels)
     if(COMMAND ${c}_${step})
       cmake_language(CALL ${c}_${step} ${ARGN})
+    endif()
+  endforeach()
+endfunction()
+
+# each_in(STEP R WORK ARGS...): STEP of every channel that has it, in
+# order, each given the folder WORK/NAME of its own.
+function(each_in step r w)
+  foreach(c IN LISTS channels)
+    if(COMMAND ${c}_${step})
+      file(MAKE_DIRECTORY ${w}/${c})
+      cmake_language(CALL ${c}_${step} ${r} ${w}/${c} ${ARGN})
     endif()
   endforeach()
 endfunction()

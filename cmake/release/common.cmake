@@ -11,16 +11,15 @@
 #                              NAME, each exit status and standard error,
 #                              which never goes into FILE
 #   stop(WHY)                  removes the paths of cleanup and stops
-#   missing(R TOOL VAR)        VAR: "PROGRAM is missing (apt-get install
-#                              PACKAGE)" where the tool TOOL is, else ""
-#   not_made(R WHAT TOOL...)   true in VAR not_made where a tool is missing,
-#                              saying "Not made: WHAT, ..." in one line
+#   not_made(R WHAT TOOL...)   where a TOOL is missing, says "Not made: WHAT,
+#                              PROGRAM is missing (apt-get install PACKAGE)"
+#                              and sets not_made to the reason, else to ""
 #   committed(R FILE TEMPLATE WRITTEN)
 #                              stops unless the source's FILE, as committed,
 #                              is WRITTEN, which this build wrote of the
 #                              source's TEMPLATE
-#   package_time(R)            SOURCE_DATE_EPOCH, which cpack, rpmbuild and
-#                              tar all take, the package time where unset
+#   package_time(R)            SOURCE_DATE_EPOCH, which every tool of the
+#                              release takes, the package time where unset
 #   sums(MADE)                 MADE/SHA256SUMS, the sha256 of every file in
 #                              MADE by name, as sha256sum writes it; folders,
 #                              which sign themselves, are not in it
@@ -33,8 +32,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../modules/tools.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/facts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/channels.cmake)
 
-set(inputs src build version processor shipped exe page figures rpmfile pkgbuild cpack objcopy options trees missing
-    commit)
+set(inputs src build version processor shipped exe page figures cpack objcopy options trees missing without)
 
 function(values r)
   foreach(name IN LISTS inputs)
@@ -79,22 +77,13 @@ function(stop why)
   message(FATAL_ERROR "${why}")
 endfunction()
 
-function(missing r tool var)
-  set(said "")
-  if(NOT ${r}_${tool})
-    list(GET ${r}_${tool}_is 1 program)
-    list(GET ${r}_${tool}_is 2 package)
-    set(said "${program} is missing (apt-get install ${package})")
-  endif()
-  set(${var} "${said}" PARENT_SCOPE)
-endfunction()
-
 function(not_made r what)
   set(why "")
   foreach(tool IN LISTS ARGN)
-    missing(${r} ${tool} said)
-    if(said)
-      list(APPEND why "${said}")
+    if(NOT ${r}_${tool})
+      list(GET ${r}_${tool}_is 1 program)
+      list(GET ${r}_${tool}_is 2 package)
+      list(APPEND why "${program} is missing (apt-get install ${package})")
     endif()
   endforeach()
   if(why)

@@ -12,6 +12,7 @@
 # folder, at any time, in any time zone, with any umask.
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/trees.cmake)
 
 # processor_files(R WORK MADE): the files of R's processor, made in the
 # folder WORK and copied into MADE, of the command stripped as in the
@@ -31,10 +32,39 @@ function(processor_files r w made)
   endforeach()
 endfunction()
 
+# others_files(R MADE): the files of each other processor that this build
+# builds (R_trees) and without does not name, which the tree of that
+# processor makes, cross/NAME of this build, all the trees at once
+# (trees.cmake), copied into MADE; of the rest, what is not made, one line
+# a processor.
+function(others_files r made)
+  set(built "")
+  processors(order)
+  foreach(p IN LISTS order)
+    if(p IN_LIST ${r}_trees AND NOT p IN_LIST ${r}_without)
+      list(APPEND built ${p})
+    elseif(p IN_LIST ${r}_trees OR p IN_LIST ${r}_missing)
+      processor(${p} row)
+      names_of(${r} row always names)
+      list(JOIN names ", " names)
+      string(REPLACE "_" "-" package g++-${row_triplet})
+      message(STATUS "Not made: ${names}, ${row_triplet}-g++ is missing (apt-get install ${package})")
+    endif()
+  endforeach()
+  trees("${built}" release-files)
+  foreach(p IN LISTS built)
+    set(files ${${r}_build}/cross/${p}/release-files)
+    file(GLOB names RELATIVE ${files} ${files}/*)
+    foreach(f IN LISTS names)
+      file(COPY_FILE ${files}/${f} ${made}/${f})
+    endforeach()
+  endforeach()
+endfunction()
+
 # made_of(R VAR): VAR, what the files are made of: the package time, the
 # tools, and every file that goes into them or says how.
 function(made_of r var)
-  set(made_of "${${r}_version} $ENV{SOURCE_DATE_EPOCH} ${without}")
+  set(made_of "${${r}_version} $ENV{SOURCE_DATE_EPOCH} ${${r}_without}")
   release_tools(tools)
   foreach(t IN LISTS tools)
     string(REGEX REPLACE "=.*" "" t "${t}")

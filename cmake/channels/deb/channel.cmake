@@ -42,7 +42,7 @@ function(deb_make r row w made)
   file(COPY_FILE ${deb} ${made}/${name})
 endfunction()
 
-function(deb_repo r key made w)
+function(deb_repo r w key made)
   not_made(${r} "the apt repository" ftparchive)
   if(NOT not_made)
     processors(all)

@@ -2,9 +2,8 @@
 # word-VERSION-PKGREL-PACMAN.pkg.tar.zst, the one that makepkg makes by the
 # build's PKGBUILD (configure.cmake writes it from PKGBUILD.in), made here
 # from that file's fields and the release's own files: makepkg cannot run
-# as root, and its .BUILDINFO records the folders it ran in. A signed
-# release signs each with a detached signature beside it, PACKAGE.sig, as
-# pacman takes it, and makes the pacman repository of them, pacman/
+# as root, and its .BUILDINFO records the folders it ran in; a signed
+# release signs them and makes the pacman repository of them, pacman/
 # (repo.cmake). Without zstd there is none, in one line.
 #
 # It holds what the PKGBUILD's package() installs, as makepkg leaves it:
@@ -13,6 +12,7 @@
 # checks the files by; its entries sorted, root's, all of the package time,
 # compressed by zstd at a level whose output is within a tenth of its best,
 # at a sixth of the time.
+include(${CMAKE_CURRENT_LIST_DIR}/pkginfo.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/repo.cmake)
 
 function(pacman_tools var)
@@ -47,23 +47,6 @@ function(pacman_check r)
   endif()
 endfunction()
 
-# pkgbuild_value(PKGBUILD NAME VAR [OPTIONAL]): VAR, what the file PKGBUILD
-# sets NAME to, an array as a list; it sets each once, plainly, in single
-# quotes or none, and where OPTIONAL is given, perhaps not at all.
-function(pkgbuild_value pkgbuild name var)
-  file(STRINGS ${pkgbuild} lines REGEX "^${name}=")
-  list(LENGTH lines n)
-  if(n EQUAL 0 AND ARGC GREATER 3)
-    set(${var} "" PARENT_SCOPE)
-    return()
-  elseif(NOT n EQUAL 1)
-    stop("The PKGBUILD sets ${name} ${n} times, not once")
-  endif()
-  string(REGEX REPLACE "^${name}=\\(?([^)]*)\\)?$" "\\1" value "${lines}")
-  separate_arguments(value UNIX_COMMAND "${value}")
-  set(${var} "${value}" PARENT_SCOPE)
-endfunction()
-
 function(pacman_make r row w made)
   pacman_names(${r} ${row} always name)
   if(NOT name)
@@ -72,17 +55,6 @@ function(pacman_make r row w made)
   not_made(${r} ${name} zstd)
   if(not_made)
     return()
-  endif()
-  set(pkgbuild ${${r}_build}/PKGBUILD)
-  foreach(field pkgname pkgver pkgrel pkgdesc arch license makedepends checkdepends)
-    pkgbuild_value(${pkgbuild} ${field} ${field})
-  endforeach()
-  pkgbuild_value(${pkgbuild} url url OPTIONAL)
-  set(version ${${r}_version})
-  if(NOT pkgname STREQUAL "word" OR NOT pkgver STREQUAL version OR NOT pkgrel STREQUAL ${r}_release
-     OR NOT ${row}_pacman IN_LIST arch)
-    stop("The PKGBUILD, ${pkgbuild}, is of ${pkgname} ${pkgver}-${pkgrel} for ${arch}, "
-         "not of word ${version}-${${r}_release} for ${${row}_pacman}")
   endif()
   set(src ${${r}_src})
 
@@ -107,23 +79,7 @@ function(pacman_make r row w made)
   endforeach()
 
   set(t $ENV{SOURCE_DATE_EPOCH})
-  set(info "# Made by word's release from its PKGBUILD\npkgname = word\npkgbase = word\npkgver = ${pkgver}-${pkgrel}\n")
-  if(url)
-    string(APPEND info "pkgdesc = ${pkgdesc}\nurl = ${url}\n")
-  else()
-    string(APPEND info "pkgdesc = ${pkgdesc}\n")
-  endif()
-  string(APPEND info "builddate = ${t}\npackager = ${${r}_packager}\nsize = ${size}\narch = ${${row}_pacman}\n")
-  foreach(l IN LISTS license)
-    string(APPEND info "license = ${l}\n")
-  endforeach()
-  foreach(d IN LISTS makedepends)
-    string(APPEND info "makedepend = ${d}\n")
-  endforeach()
-  foreach(d IN LISTS checkdepends)
-    string(APPEND info "checkdepend = ${d}\n")
-  endforeach()
-  file(WRITE ${p}/.PKGINFO "${info}")
+  pkginfo(${r} ${row} ${size} ${p}/.PKGINFO)
 
   # .MTREE as makepkg has bsdtar write it, gzipped without a name or time.
   set(mtree "#mtree\n/set type=file uid=0 gid=0 mode=644\n")
@@ -157,23 +113,4 @@ function(pacman_make r row w made)
   run(tar ${${r}_tar} --create --format=gnu --sort=name --owner=root:0 --group=root:0
       --mtime=@${t} --directory=${p} .PKGINFO .MTREE usr
       COMMAND ${${r}_zstd} -q -12 -T1 -c OUTPUT_FILE ${made}/${name})
-endfunction()
-
-function(pacman_sign r key made)
-  file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
-  foreach(pkg IN LISTS pkgs)
-    run("gpg --detach-sign of ${pkg}" ${${r}_gpg} --batch --local-user ${key} --detach-sign
-        --output ${made}/${pkg}.sig ${made}/${pkg})
-  endforeach()
-endfunction()
-
-# repo-add reads the packages with bsdtar, which its package lacks.
-function(pacman_repo r key made w)
-  file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
-  if(pkgs)
-    not_made(${r} "the pacman repository" repoadd bsdtar)
-    if(NOT not_made)
-      pacman_repo_of(${r} ${key} "${pkgs}" ${made})
-    endif()
-  endif()
 endfunction()

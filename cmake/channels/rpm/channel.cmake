@@ -89,7 +89,7 @@ function(rpm_sign r key made)
   endforeach()
 endfunction()
 
-function(rpm_repo r key made w)
+function(rpm_repo r w key made)
   file(GLOB rpms RELATIVE ${made} ${made}/*.rpm)
   list(FILTER rpms EXCLUDE REGEX "\\.src\\.rpm$")
   if(rpms)
