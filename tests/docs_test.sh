@@ -3,10 +3,14 @@
 #
 #   docs_test.sh links srcdir
 #   docs_test.sh tables srcdir cmake version
+#   docs_test.sh tools srcdir cmake
 #
 # links: every relative link of every Markdown file leads to a file or
 #   folder that is there, and a link to a part of a Markdown page, on the
 #   same page or another, to a heading that the page has.
+# tools: the apt-get install -y commands of BUILDING.md and RELEASING.md
+#   install the packages of cmake/modules/tools.cmake, for an x86-64
+#   machine, and RELEASING.md's rsync and openssh-client besides.
 # tables: the tables of processors, BUILDING.md's of the presets and
 #   RELEASING.md's of the files, have a row for each processor of
 #   CMakePresets.json and no other, which says what its row there says.
@@ -70,8 +74,23 @@ tables)
     same "the rows of BUILDING.md's table of presets" "$(grep -cE '^[|] `[a-z0-9]+` [|] .*[|] `qemu-' BUILDING.md)" "$n"
     same "the rows of RELEASING.md's table of files" "$(grep -cE "^[|] .* [|] \`word-$version-[a-z0-9_]+-linux\.tar\.gz\` [|]" RELEASING.md)" "$n"
     ;;
+tools)
+    cmake=$3
+    "$cmake" -Dnative=amd64 -P cmake/modules/tools.cmake > "$tmp/tools" 2>&1 || { cat "$tmp/tools"; fail "cannot read the tools"; exit 1; }
+    # installs FILE: the packages of FILE's indented apt-get install -y
+    # commands, their continued lines too, one a line.
+    installs() {
+        sed -n '/^    apt-get install -y /{:a;/\\$/{N;ba};p}' "$1" | tr -d '\\' | tr -s ' \n' '\n\n' |
+            grep -vxE 'apt-get|install|-y|' | sort
+    }
+    for doc in BUILDING.md RELEASING.md; do
+        cp "$tmp/tools" "$tmp/want"
+        [ $doc = RELEASING.md ] && printf '%s\n' rsync openssh-client >> "$tmp/want"
+        same "the packages that $doc installs" "$(installs $doc)" "$(sort "$tmp/want")"
+    done
+    ;;
 *)
-    echo "usage: docs_test.sh links|tables srcdir [cmake version]"
+    echo "usage: docs_test.sh links|tables|tools srcdir [cmake [version]]"
     exit 2
     ;;
 esac

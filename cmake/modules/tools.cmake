@@ -5,11 +5,13 @@
 #
 #   release_tools(VAR)   VAR: the release's own tools and each channel's
 #                        (NAME_tools of channels.cmake)
-#   packages(VAR)        VAR: every package that the build, the release and
-#                        the suite use, with each processor's cross compiler
+#   packages(VAR NATIVE) VAR: every package that the build, the release and
+#                        the suite use, with the cross compiler of each
+#                        processor but NATIVE, this machine's own
 #
-# Run as a script (cmake -P), it writes the packages, one a line, which
-# .ci/run installs.
+# Run as a script (cmake [-Dnative=DEBIAN] -P tools.cmake), it writes the
+# packages, one a line, which .ci/run installs; native is dpkg's
+# architecture unless given.
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/processors.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/channels.cmake)
@@ -36,7 +38,7 @@ function(release_tools var)
   set(${var} ${all} PARENT_SCOPE)
 endfunction()
 
-function(packages var)
+function(packages var native)
   set(all ${own_tools})
   foreach(c IN LISTS channels)
     if(COMMAND ${c}_tools)
@@ -46,6 +48,7 @@ function(packages var)
   endforeach()
   list(TRANSFORM all REPLACE "^.*=" "")
   processors(names)
+  list(REMOVE_ITEM names ${native})
   foreach(p IN LISTS names)
     processor(${p} row)
     string(REPLACE "_" "-" cross g++-${row_triplet})
@@ -56,7 +59,11 @@ function(packages var)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  packages(all)
+  if(NOT native)
+    execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native OUTPUT_STRIP_TRAILING_WHITESPACE
+                    ERROR_QUIET)
+  endif()
+  packages(all "${native}")
   foreach(p IN LISTS all)
     message(NOTICE ${p})
   endforeach()

@@ -7,6 +7,9 @@
 #
 #   NAME_tools(VAR)                VAR: the tools it needs, VAR=PROGRAM=PACKAGE
 #                                  as tools.cmake lists them
+#   NAME_values(VAR)               VAR: the names of the values of its own that
+#                                  the scripts may be given with -D, which R
+#                                  holds too
 #   NAME_names(R ROW WHEN VAR)     VAR: the names of its files of ROW that
 #                                  every release makes (WHEN always) or a
 #                                  signed one besides (signed); a folder's

@@ -2,9 +2,10 @@
 # shares.
 #
 #   values(R)                  R_NAME for each value of the release given
-#                              with -D (inputs, below) and each tool of the
-#                              channels and the release's own, those named
-#                              in without empty; and the package facts
+#                              with -D (inputs, below, and the channels'
+#                              NAME_values) and each tool of the channels
+#                              and the release's own, those named in without
+#                              empty; and the package facts
 #   run(NAME COMMAND ARGS... [COMMAND ARGS...] [OUTPUT_FILE FILE])
 #                              runs a command or a pipeline; where one fails
 #                              removes the paths of cleanup and stops, naming
@@ -35,7 +36,14 @@ include(${CMAKE_CURRENT_LIST_DIR}/channels.cmake)
 set(inputs src build version processor shipped exe page figures cpack objcopy options trees missing without)
 
 function(values r)
-  foreach(name IN LISTS inputs)
+  set(names ${inputs})
+  foreach(c IN LISTS channels)
+    if(COMMAND ${c}_values)
+      cmake_language(CALL ${c}_values own)
+      list(APPEND names ${own})
+    endif()
+  endforeach()
+  foreach(name IN LISTS names)
     set(${r}_${name} "${${name}}" PARENT_SCOPE)
   endforeach()
   release_tools(tools)

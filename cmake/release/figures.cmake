@@ -1,4 +1,4 @@
-# Included by cpack's script, the page's and the RPM's (cmake/modules/rpm.cmake):
+# Included by cpack's script, the page's and the RPM's (cmake/channels/rpm/configure.cmake):
 # grouped(VAR N): N with its thousands set apart by commas, 360336 as 360,336,
 # as the documents write the list's figures.
 function(grouped var n)

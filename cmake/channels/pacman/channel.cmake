@@ -20,6 +20,19 @@ function(pacman_tools var)
       -=makepkg=makepkg -=fakeroot=fakeroot PARENT_SCOPE)
 endfunction()
 
+# pkgbuild: the PKGBUILD to take, the build's unless given.
+function(pacman_values var)
+  set(${var} pkgbuild PARENT_SCOPE)
+endfunction()
+
+function(pacman_pkgbuild r var)
+  set(file ${${r}_pkgbuild})
+  if(NOT file)
+    set(file ${${r}_build}/PKGBUILD)
+  endif()
+  set(${var} ${file} PARENT_SCOPE)
+endfunction()
+
 function(pacman_names r row when var)
   set(names "")
   if(row STREQUAL "-")
@@ -36,14 +49,16 @@ function(pacman_names r row when var)
 endfunction()
 
 function(pacman_inputs r var)
-  set(${var} ${${r}_build}/PKGBUILD PARENT_SCOPE)
+  pacman_pkgbuild(${r} file)
+  set(${var} ${file} PARENT_SCOPE)
 endfunction()
 
 # The PKGBUILD that the source archive holds is what a packager builds by:
 # it must be the one that this build wrote.
 function(pacman_check r)
   if(${r}_shipped)
-    committed(${r} PKGBUILD cmake/channels/pacman/PKGBUILD.in ${${r}_build}/PKGBUILD)
+    pacman_pkgbuild(${r} file)
+    committed(${r} PKGBUILD cmake/channels/pacman/PKGBUILD.in ${file})
   endif()
 endfunction()
 

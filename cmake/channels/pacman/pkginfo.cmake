@@ -22,7 +22,7 @@ endfunction()
 # take SIZE bytes; stops where the PKGBUILD is not of this word, its version
 # and release, for ROW's architecture.
 function(pkginfo r row size file)
-  set(pkgbuild ${${r}_build}/PKGBUILD)
+  pacman_pkgbuild(${r} pkgbuild)
   foreach(field pkgname pkgver pkgrel pkgdesc arch license makedepends checkdepends)
     pkgbuild_value(${pkgbuild} ${field} ${field})
   endforeach()

@@ -11,6 +11,19 @@ function(rpm_tools var)
       -=dnf=dnf -=zypper=zypper -=find-debuginfo=debugedit -=eu-strip=elfutils -=cpio=cpio PARENT_SCOPE)
 endfunction()
 
+# rpmfile: the word.spec to take, the build's unless given.
+function(rpm_values var)
+  set(${var} rpmfile PARENT_SCOPE)
+endfunction()
+
+function(rpm_spec r var)
+  set(file ${${r}_rpmfile})
+  if(NOT file)
+    set(file ${${r}_build}/word.spec)
+  endif()
+  set(${var} ${file} PARENT_SCOPE)
+endfunction()
+
 function(rpm_names r row when var)
   set(names "")
   set(v ${${r}_version}-${${r}_release})
@@ -27,14 +40,16 @@ function(rpm_names r row when var)
 endfunction()
 
 function(rpm_inputs r var)
-  set(${var} ${${r}_build}/word.spec PARENT_SCOPE)
+  rpm_spec(${r} spec)
+  set(${var} ${spec} PARENT_SCOPE)
 endfunction()
 
 # The word.spec that the source archive holds is what a packager and the
 # source RPM build by: it must be the one that this build wrote.
 function(rpm_check r)
   if(${r}_shipped)
-    committed(${r} word.spec cmake/channels/rpm/word.spec.in ${${r}_build}/word.spec)
+    rpm_spec(${r} spec)
+    committed(${r} word.spec cmake/channels/rpm/word.spec.in ${spec})
   endif()
   if(${r}_key AND ${r}_rpmbuild AND NOT ${r}_rpmsign)
     stop("No release: WORD_SIGNING_KEY is given, and rpmsign is missing (apt-get install rpm)")
@@ -50,8 +65,9 @@ function(rpm_make r row w made)
     return()
   endif()
   set(arches ${${row}_rpm} ${${row}_rpmalso})
+  rpm_spec(${r} spec)
   foreach(arch name IN ZIP_LISTS arches names)
-    rpmbuild(${r} ${w}/${arch} -bb --target ${arch} ${${r}_build}/word.spec
+    rpmbuild(${r} ${w}/${arch} -bb --target ${arch} ${spec}
              --define "word_exe ${${r}_stripped}" --define "word_page ${${r}_page}.gz" --define "word_src ${${r}_src}")
     file(COPY_FILE ${w}/${arch}/out/${name} ${made}/${name})
   endforeach()
