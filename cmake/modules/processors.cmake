@@ -19,14 +19,13 @@
 #                                without a vendor (x86_64-pc-linux-gnu), else ""
 #   compiler_processor(COMPILER VAR [MACHINE])
 #                                VAR: the processor that COMPILER builds for,
-#                                as its -dumpmachine says, else ""; MACHINE:
-#                                what it said. The one test of which
-#                                processor a compiler is for: uname -m
-#                                cannot tell (a MIPS machine says mips of
-#                                either byte order, an ARMv6 armv6l)
+#                                as its -dumpmachine says (MACHINE), else "":
+#                                uname -m cannot tell (a MIPS machine says mips
+#                                of either byte order, an ARMv6 armv6l)
 #
 # Run as a script (cmake -P), it writes each processor's triplet, one a
 # line, or with -Drows=ON its shell_row.
+include_guard(GLOBAL)
 set(processors_file ${CMAKE_CURRENT_LIST_DIR}/../../CMakePresets.json)
 
 function(processors var)
@@ -35,9 +34,9 @@ function(processors var)
   set(names "")
   math(EXPR last "${n} - 1")
   foreach(i RANGE ${last})
+    string(JSON name GET "${json}" configurePresets ${i} name)
     string(JSON row ERROR_VARIABLE none GET "${json}" configurePresets ${i} vendor word)
     if(NOT none)
-      string(JSON name GET "${json}" configurePresets ${i} name)
       list(APPEND names ${name})
     endif()
   endforeach()
@@ -68,18 +67,11 @@ function(processor name prefix)
   foreach(j RANGE ${last})
     string(JSON column MEMBER "${row}" ${j})
     string(JSON type TYPE "${row}" ${column})
+    string(JSON value GET "${row}" ${column})
     if(type STREQUAL ARRAY)
-      string(JSON m LENGTH "${row}" ${column})
-      set(value "")
-      if(m GREATER 0)
-        math(EXPR mlast "${m} - 1")
-        foreach(k RANGE ${mlast})
-          string(JSON item GET "${row}" ${column} ${k})
-          list(APPEND value "${item}")
-        endforeach()
-      endif()
-    else()
-      string(JSON value GET "${row}" ${column})
+      # Its items, which are plain words.
+      string(REGEX MATCHALL "\"[^\"]*\"" value "${value}")
+      list(TRANSFORM value REPLACE "\"" "")
     endif()
     set(${prefix}_${column} "${value}" PARENT_SCOPE)
   endforeach()

@@ -19,11 +19,9 @@
 #                              stops unless the source's FILE, as committed,
 #                              is WRITTEN, which this build wrote of the
 #                              source's TEMPLATE
-#   package_time(R)            SOURCE_DATE_EPOCH, which every tool of the
-#                              release takes, the package time where unset
-#   sums(MADE)                 MADE/SHA256SUMS, the sha256 of every file in
-#                              MADE by name, as sha256sum writes it; folders,
-#                              which sign themselves, are not in it
+#   package_time(R)            SOURCE_DATE_EPOCH, the package time, where unset
+#   sums(MADE)                 MADE/SHA256SUMS of every file in MADE, by name;
+#                              folders, which sign themselves, are not in it
 #   stage(OUT), put(OUT)       the release's work folder, and its files put
 #                              in place (below)
 include_guard(GLOBAL)

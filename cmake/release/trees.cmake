@@ -14,12 +14,12 @@
 #
 #   cmake -Dsrc=SRC -Dbuild=BUILD -Doptions=OPTIONS -Dmake=MAKE -Dtrees=NAMES -Dtargets=TARGETS -P trees.cmake
 #
-# with the values of cmake/modules/release.cmake, builds them so. A second
+# with the values of cmake/modules/release.cmake, builds them so; a second
 # use of a tree rebuilds nothing that has not changed.
 
 cmake_policy(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../modules/processors.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/jobs.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../modules/hostflags.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 
 # shell_word(VAR VALUE): VALUE as one word of a recipe's shell, in make.
@@ -74,8 +74,7 @@ function(build_here targets)
   endif()
 endfunction()
 
-# now(VAR): the time, in seconds; string(TIMESTAMP) gives SOURCE_DATE_EPOCH
-# where it is set, as it is for the release.
+# now(VAR): the time, in seconds, which SOURCE_DATE_EPOCH does not stand for.
 function(now var)
   set(time $ENV{SOURCE_DATE_EPOCH})
   unset(ENV{SOURCE_DATE_EPOCH})
@@ -104,10 +103,8 @@ function(tree name)
   if(EXISTS ${configured})
     file(READ ${configured} was)
   endif()
-  # The flags that a distribution's packaging exports are the host
-  # compiler's (-march=x86-64, say), which another processor's compiler
-  # refuses: a tree builds with its own toolchain's flags alone.
-  set(own ${CMAKE_COMMAND} -E env --unset=CFLAGS --unset=CXXFLAGS --unset=CPPFLAGS --unset=LDFLAGS --unset=ASMFLAGS)
+  # A tree builds with its own toolchain's flags alone.
+  unflagged(own)
   if(NOT EXISTS ${dir}/CMakeCache.txt OR NOT was STREQUAL "${src}\n${options}")
     file(REMOVE ${configured})
     execute_process(COMMAND ${own} ${CMAKE_COMMAND} --preset ${name} -S ${src} -B ${dir} -G "Unix Makefiles" ${options}
@@ -132,8 +129,8 @@ function(tree name)
     list(JOIN lines "\n" tail)
     message(FATAL_ERROR "The tree of ${name}, ${dir}, failed (exit status ${rc}); the end of its log, ${log}:\n${tail}")
   endif()
-  # What its release files leave out, which the release says too; said
-  # here, since the next build of the tree writes its log anew.
+  # What its release files leave out, said here: the tree's next build
+  # writes its log anew.
   file(STRINGS ${log} lines REGEX "^-- Not made: ")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^-- " "" line "${line}")
