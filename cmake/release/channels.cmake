@@ -39,6 +39,19 @@ function(each step)
   endforeach()
 endfunction()
 
+# gathered(STEP VAR): VAR, the lists that every channel's STEP(VAR) gives,
+# the channels' tools or values, one after another.
+function(gathered step var)
+  set(all "")
+  foreach(c IN LISTS channels)
+    if(COMMAND ${c}_${step})
+      cmake_language(CALL ${c}_${step} items)
+      list(APPEND all ${items})
+    endif()
+  endforeach()
+  set(${var} ${all} PARENT_SCOPE)
+endfunction()
+
 # each_in(STEP R WORK ARGS...): STEP of every channel that has it, in
 # order, each given the folder WORK/NAME of its own.
 function(each_in step r w)

@@ -22,8 +22,6 @@
 #   package_time(R)            SOURCE_DATE_EPOCH, the package time, where unset
 #   sums(MADE)                 MADE/SHA256SUMS of every file in MADE, by name;
 #                              folders, which sign themselves, are not in it
-#   stage(OUT), put(OUT)       the release's work folder, and its files put
-#                              in place (below)
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/processors.cmake)
@@ -34,14 +32,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/channels.cmake)
 set(inputs src build version processor shipped exe page figures cpack objcopy options trees missing without)
 
 function(values r)
-  set(names ${inputs})
-  foreach(c IN LISTS channels)
-    if(COMMAND ${c}_values)
-      cmake_language(CALL ${c}_values own)
-      list(APPEND names ${own})
-    endif()
-  endforeach()
-  foreach(name IN LISTS names)
+  gathered(values names)
+  foreach(name IN LISTS inputs names)
     set(${r}_${name} "${${name}}" PARENT_SCOPE)
   endforeach()
   release_tools(tools)
@@ -134,9 +126,8 @@ endfunction()
 
 # stage(OUT): sets work, OUT-work, a folder made anew, which the release's
 # steps work in and stop() removes, and made, work/out, where its files are
-# made; an earlier release in OUT stays as it was. put(OUT): puts the files
-# of made in the place of OUT, all at once, and removes work. So a release
-# that stops, at any step, leaves OUT as it was, byte for byte.
+# made. put(OUT): puts them in the place of OUT, at once, and removes work.
+# So a release that stops, at any step, leaves OUT as it was.
 macro(stage out)
   set(work ${out}-work)
   set(made ${work}/out)
