@@ -1,9 +1,10 @@
 # apt_repo(R KEY DEBS MADE WORK): the apt repository of the Debian packages
-# DEBS in MADE, in MADE/apt, which a static web server can host: pool/main/ holds them,
-# dists/stable/ the index of each architecture, main/binary-ARCH/Packages and
-# Packages.gz, and Release over them, signed as InRelease and Release.gpg;
-# and where the release's repo_url is given, word.sources, the source that apt takes, with the
-# key in it. apt-ftparchive writes the indexes; WORK is for what is not kept.
+# DEBS in MADE, in MADE/apt, which a static web server can host: pool/main/
+# holds them, dists/stable/ the index of each architecture,
+# main/binary-ARCH/Packages and Packages.gz, and Release over them, signed
+# as InRelease and Release.gpg; and where the release's repo_url is given,
+# word.sources, the source that apt takes, with the key in it.
+# apt-ftparchive writes the indexes; WORK is for what is not kept.
 function(apt_repo r key debs made w)
   set(repo ${made}/apt)
   set(dist ${repo}/dists/stable)

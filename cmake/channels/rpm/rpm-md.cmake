@@ -1,13 +1,13 @@
-# dnf_repo(R KEY RPMS MADE): the rpm-md repository of the RPMs RPMS in MADE,
-# signed already, in MADE/dnf, which a static web server can host: every processor's RPM in one
-# folder, with the repodata that createrepo_c writes, from which dnf and
-# zypper each take the RPM of their machine's architecture, whatever they
-# call it; repodata/repomd.xml signed as repomd.xml.asc, with the public key
-# beside it as repomd.xml.key, where zypper looks for it, and as
-# word-signing-key.asc; and where the release's repo_url is given, word.repo, the repository as
-# dnf and zypper take it, which names the key. Its metadata is taken for
-# new after an hour, so that a release is seen within the hour even without
-# --refresh.
+# dnf_repo(R KEY RPMS MADE): the rpm-md repository of the RPMs RPMS in
+# MADE, signed already, in MADE/dnf, which a static web server can host:
+# every processor's RPM in one folder, with the repodata that createrepo_c
+# writes, from which dnf and zypper each take the RPM of their machine's
+# architecture, whatever they call it; repodata/repomd.xml signed as
+# repomd.xml.asc, with the public key beside it as repomd.xml.key, where
+# zypper looks for it, and as word-signing-key.asc; and where the release's
+# repo_url is given, word.repo, the repository as dnf and zypper take it,
+# which names the key. Its metadata is taken for new after an hour, so that
+# a release is seen within the hour even without --refresh.
 function(dnf_repo r key rpms made)
   set(repo ${made}/dnf)
   set(url ${${r}_repo_url})
