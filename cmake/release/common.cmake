@@ -11,7 +11,8 @@
 #                              removes the paths of cleanup and stops, naming
 #                              NAME, each exit status and standard error,
 #                              which never goes into FILE
-#   stop(WHY)                  removes the paths of cleanup and stops
+#   stop(WHY...)               removes the paths of cleanup and stops, saying
+#                              WHY, its parts joined
 #   not_made(R WHAT TOOL...)   where a TOOL is missing, says "Not made: WHAT,
 #                              PROGRAM is missing (apt-get install PACKAGE)"
 #                              and sets not_made to the reason, else to ""
@@ -69,6 +70,7 @@ function(run name)
 endfunction()
 
 function(stop why)
+  string(APPEND why ${ARGN})
   if(cleanup)
     file(REMOVE_RECURSE ${cleanup})
   endif()

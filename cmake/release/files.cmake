@@ -70,7 +70,7 @@ function(made_of r var)
     string(REGEX REPLACE "=.*" "" t "${t}")
     string(APPEND made_of " ${${r}_${t}}")
   endforeach()
-  set(src ${${r}_src})
+  set(src "${${r}_src}")
   set(parts ${${r}_exe} ${${r}_page} ${${r}_page}.gz ${${r}_figures} ${src}/README.md ${src}/changelog
       ${src}/LICENSES/MIT.txt ${src}/LICENSES/Unlicense.txt)
   foreach(c IN LISTS channels)

@@ -8,7 +8,7 @@
 # key here that can sign unattended, and gpg is here. It signs a throw-away
 # file in the folder WORK to know.
 function(signing_key r key w)
-  set(gpg ${${r}_gpg})
+  set(gpg "${${r}_gpg}")
   if(NOT gpg)
     stop("No release: WORD_SIGNING_KEY is given, and gpg is missing (apt-get install gnupg)")
   endif()

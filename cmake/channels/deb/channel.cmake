@@ -20,7 +20,7 @@ function(deb_names r row when var)
 endfunction()
 
 function(deb_inputs r var)
-  set(b ${${r}_build})
+  set(b "${${r}_build}")
   set(${var} ${b}/CPackConfig.cmake ${b}/cmake_install.cmake ${b}/copyright ${b}/changelog.gz PARENT_SCOPE)
 endfunction()
 

@@ -26,7 +26,7 @@ function(pacman_values var)
 endfunction()
 
 function(pacman_pkgbuild r var)
-  set(file ${${r}_pkgbuild})
+  set(file "${${r}_pkgbuild}")
   if(NOT file)
     set(file ${${r}_build}/PKGBUILD)
   endif()
@@ -71,7 +71,7 @@ function(pacman_make r row w made)
   if(not_made)
     return()
   endif()
-  set(src ${${r}_src})
+  set(src "${${r}_src}")
 
   set(p ${w}/pkg)
   set(files usr/bin/word usr/share/man/man1/word.1.gz usr/share/doc/word/README.md

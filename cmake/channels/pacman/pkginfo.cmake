@@ -27,7 +27,7 @@ function(pkginfo r row size file)
     pkgbuild_value(${pkgbuild} ${field} ${field})
   endforeach()
   pkgbuild_value(${pkgbuild} url url OPTIONAL)
-  set(version ${${r}_version})
+  set(version "${${r}_version}")
   if(NOT pkgname STREQUAL "word" OR NOT pkgver STREQUAL version OR NOT pkgrel STREQUAL ${r}_release
      OR NOT ${row}_pacman IN_LIST arch)
     stop("The PKGBUILD, ${pkgbuild}, is of ${pkgname} ${pkgver}-${pkgrel} for ${arch}, "

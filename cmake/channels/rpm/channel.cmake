@@ -17,7 +17,7 @@ function(rpm_values var)
 endfunction()
 
 function(rpm_spec r var)
-  set(file ${${r}_rpmfile})
+  set(file "${${r}_rpmfile}")
   if(NOT file)
     set(file ${${r}_build}/word.spec)
   endif()

@@ -10,7 +10,7 @@
 # a release is seen within the hour even without --refresh.
 function(dnf_repo r key rpms made)
   set(repo ${made}/dnf)
-  set(url ${${r}_repo_url})
+  set(url "${${r}_repo_url}")
   file(MAKE_DIRECTORY ${repo})
   foreach(rpm IN LISTS rpms)
     file(COPY_FILE ${made}/${rpm} ${repo}/${rpm})
