@@ -1,5 +1,5 @@
-# Sourced by the tests of the release files (driver_test.sh, files_test.sh,
-# signed_test.sh, rpmbuild_test.sh, makepkg_test.sh and those of the
+# Sourced by the tests of the release files (driver_test.sh,
+# source_test.sh, trees_test.sh, files_test.sh, signed_test.sh, rpmbuild_test.sh, makepkg_test.sh and those of the
 # repositories, which clients.sh serves), which each take
 #
 #   SCRIPT MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
