@@ -67,10 +67,18 @@ repo() {
 }
 
 # publish KIND DIR: the KIND repository in the folder DIR on the host, as
-# a maintainer publishes a release there.
+# a maintainer publishes a release there: each publish later than the one
+# before by its files' times, to the second, which is all that a client
+# that asks whether the database changed since it fetched it compares
+# (pacman took a database published in the same second as the one it had
+# for that one).
 publish() {
     set -- "$(named "$1")" "$2"
-    rm -rf "${host:?}/$1" && cp -R "$2" "$host/$1"
+    rm -rf "${host:?}/$1" && cp -R "$2" "$host/$1" || return 1
+    t=$(date +%s) last=$(cat "$tmp/published" 2> /dev/null || echo 0)
+    [ "$t" -gt "$last" ] || t=$((last + 1))
+    echo "$t" > "$tmp/published"
+    find "$host/$1" -exec touch -h -d "@$t" {} +
 }
 # put KIND V: the copy of the KIND repository in the folder V, which
 # apt-get or dnf must refuse, on the host in its place, and what was done
