@@ -49,6 +49,10 @@ case $mode in
 flags)
     . "$(dirname "$0")/flags.sh"
     for d in debian arch arch6 fedora; do
+        if [ $d = debian ] && ! command -v dpkg-buildflags > /dev/null; then
+            unchecked "Debian's flags: dpkg-buildflags, which gives them, is missing (apt-get install dpkg-dev)"
+            continue
+        fi
         rm -rf "$tmp/b"
         (distro_flags $d && cd "$tmp" && "$cmake" -S "$src" -B "$tmp/b" -DCMAKE_BUILD_TYPE=None > "$tmp/log" 2>&1) ||
             { cat "$tmp/log"; fail "configuring under $d's flags failed"; continue; }
@@ -171,8 +175,9 @@ folders)
     # which is inside this clone, and must not meet cpack's files half made.
     # Not the builds of their own, nor the thousands of runs that only count
     # how the draws spread, which the suite's own build has run.
-    for labels in '^(unit|command|docs)$' '^package$'; do
-        ctest --test-dir "$b" -j"$jobs" -L "$labels" -E '^(Reproducible|Debian)\.|ChooseIndependently$' > "$tmp/log" 2>&1 ||
+    # Those of the release's files are left out, which need a release.
+    for labels in '^(unit|command|docs|licence|man|recipes)$' '^install$'; do
+        ctest --test-dir "$b" -j"$jobs" -L "$labels" -E '^(Recipes\.archive|Install\.package_source)$|ChooseIndependently$' > "$tmp/log" 2>&1 ||
             { grep -v '^ *Start ' "$tmp/log" | tail -n 60; fail "the tests of $labels in \"$b\" failed"; }
         grep -E 'Test +#' "$tmp/log"
     done
@@ -187,10 +192,9 @@ folders)
     echo "the release in \"$b\": $(ls "$b/release" | wc -l) files"
     ;;
 *)
-    echo "usage: build_test.sh wordlist|changelog|unknown|mkblock|folders cmake srcdir builddir [version]"
+    echo "usage: build_test.sh wordlist|changelog|unknown|mkblock|folders|flags cmake srcdir builddir version ROWS"
     exit 2
     ;;
 esac
 
-[ $bad = 0 ] && echo "$mode: all is right"
-exit $bad
+finish

@@ -1,11 +1,20 @@
 # What the shell tests share; each sources it after it has read its
 # arguments. It gives a scratch folder, $tmp, removed on exit, and $bad,
-# which fail sets: a test ends with exit $bad.
+# which fail sets: a test ends with exit $bad, or with finish.
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-bad=0
+bad=0 skipped=""
 fail() { echo "FAIL: $*"; bad=1; }
+# unchecked WHAT: a part that the test cannot check here, saying what and
+# why; finish then ends it as skipped, 77, not passed, where the rest passed.
+unchecked() { echo "not checked: $*"; skipped="${skipped:+$skipped; }$*"; }
+finish() {
+    [ $bad = 0 ] || exit 1
+    [ -z "${skipped:-}" ] || { echo "skipped in part (the rest passed): not checked $skipped"; exit 77; }
+    echo "$mode: all is right"
+    exit 0
+}
 
 # names < ROWS: the names of the processors of those rows (release.sh says
 # what a row holds), as a list of cmake's.
@@ -46,6 +55,23 @@ as_user() {
     fi
 }
 
+# own_home: HOME, and the folders of settings, caches and data that the
+# tools take from it, a folder of $tmp, so that what they keep there (rpm's
+# database, gpg's keyring, rpmlint's dictionaries) is the test's, goes with
+# it, and needs no HOME that can be written; git still reads the user's own
+# settings, such as the folders it is to trust.
+own_home() {
+    if [ -z "${GIT_CONFIG_GLOBAL:-}" ]; then
+        for f in "${HOME:-/nonexistent}/.gitconfig" "${XDG_CONFIG_HOME:-${HOME:-/nonexistent}/.config}/git/config"; do
+            [ -f "$f" ] && { export GIT_CONFIG_GLOBAL="$f"; break; }
+        done
+    fi
+    export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/home/.config" XDG_CACHE_HOME="$tmp/home/.cache" \
+        XDG_DATA_HOME="$tmp/home/.local/share" XDG_STATE_HOME="$tmp/home/.local/state"
+    unset GNUPGHOME
+    mkdir -p "$HOME"
+}
+
 # unflag: unsets the compile flags of whatever runs this, as a
 # distribution's packaging exports them, for a build that must take those
 # of its own tools (rpm's macros, dpkg-buildflags) and for the host alone.
@@ -55,6 +81,54 @@ unflag() { unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS; }
 checkout() {
     [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" = "$(realpath "$src")" ] &&
         git -C "$src" rev-parse -q --verify HEAD > /dev/null
+}
+
+# The release's files by name, from the manifest that configuring writes
+# into the build folder, $build/release-manifest, one a line:
+#
+#   PROCESSOR CHANNEL WHEN NAME
+#
+# PROCESSOR the Debian name of the processor whose file it is, or - for a
+# file made once a release; WHEN always, or signed for a file that only a
+# signed release makes; a NAME that ends in / is a folder. No test writes a
+# release file's name of its own: each asks named.
+#
+# channel WHAT: the manifest's channel and when of WHAT, the tests' word for
+# a kind of the release's files: deb, archive, rpm, arch (the Arch package)
+# and arch.sig, for a processor; source, srpm, spdx, sums, sums.asc, key,
+# and the repositories apt, dnf and pacman, once a release.
+channel() {
+    case $1 in
+    deb | archive | rpm | source | spdx | sums) echo "$1 always" ;;
+    arch) echo "pacman always" ;;
+    arch.sig) echo "pacman signed" ;;
+    srpm) echo "rpm always" ;;
+    sums.asc) echo "sums signed" ;;
+    key) echo "sign signed" ;;
+    apt) echo "deb signed" ;;
+    dnf) echo "rpm signed" ;;
+    pacman) echo "pacman signed" ;;
+    *) echo "channel: no kind of file $1" >&2; return 2 ;;
+    esac
+}
+# named WHAT [PROCESSOR]: the names of the release's files of WHAT, of
+# PROCESSOR, or where none is given of those made once a release, one a
+# line, in the manifest's order (a processor's own RPM first, then those of
+# its rpmalso); a folder's without its /. Nothing where the release makes
+# no such file, as no Arch package where no Arch port runs on PROCESSOR.
+named() {
+    [ -s "$build/release-manifest" ] ||
+        { echo "FAIL: there is no $build/release-manifest, which configuring writes" >&2; return 2; }
+    ch=$(channel "$1") || return 2
+    set -- "${2:--}" $ch
+    awk -v p="$1" -v c="$2" -v w="$3" '$1 == p && $2 == c && $3 == w { sub(/\/$/, "", $4); print $4 }' \
+        "$build/release-manifest"
+}
+# fact NAME: the package's fact NAME (name, version, release: the package
+# release number) from $build/package-facts, the one line of the shell's
+# NAME=VALUE words that configuring writes.
+fact() {
+    tr ' ' '\n' < "$build/package-facts" | sed -n "s/^$1=//p"
 }
 
 # grouped N: N with its thousands set apart by commas, as the documents write it.

@@ -21,30 +21,17 @@
 # stale    makes them where the word.spec or the PKGBUILD that this build
 #          wrote is not the source's: the release must stop, say how to make
 #          it so, and leave no file behind (skipped, 77, for another list)
-# source   the source archive: the commit's files and time; the README's
-#          first command builds word in it, outside any checkout (skipped,
-#          77, where there is none: not a checkout)
-# sums     SHA256SUMS covers every other file and sha256sum -c passes; the
-#          SPDX document is of the source archive, of the package time
-# shared   the release's build of a tree that another build holds waits
-#          until that one lets it go (skipped, 77, where no other
-#          processor's tree is built)
-# flags    a tree of another processor, configured and built by a build
-#          whose environment holds Arch's or Fedora's flags for this
-#          machine's compiler (-march=x86-64, say), as their packaging
-#          exports them, takes none of them (skipped, 77, where no other
-#          processor's tree is built)
 . "$(dirname "$0")/release.sh"
 
 case $mode in
 make)
     make_release "$out" "" "$@"
-    want=SHA256SUMS
+    want=$sums
     while read -r line; do
         row "$line"
         want="$want
 $deb
-$bin.tar.gz"
+$archive"
         command -v rpmbuild > /dev/null && want="$want
 $(printf '%s\n' $rpms)"
         [ -n "$pkg" ] && want="$want
@@ -53,13 +40,13 @@ $pkg"
     checkout && want="$want
 $srcball"
     checkout && command -v rpmbuild > /dev/null && want="$want
-word-$version-1.src.rpm"
+$srpm"
     command -v reuse > /dev/null && want="$want
-word-$version.spdx"
+$spdx"
     same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
     [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
     same "what the release says of signing" "$(grep -F 'signed' "$tmp/log")" \
-        "-- Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, and there is no SHA256SUMS.asc, word-signing-key.asc, apt/, dnf/ or pacman/"
+        "-- Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, and there is no $sumsig, $signkey, $(named apt)/, $(named dnf)/ or $(named pacman)/"
     ;;
 bare)
     # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
@@ -67,18 +54,19 @@ bare)
     make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(others | names)" "$@"
     same "what was left out" "$(grep 'Not made' "$tmp/log")" "$({
         echo "-- Not made: $(echo $rpms | sed 's/ /, /g'), rpmbuild is missing (apt-get install rpm)"
-        [ -n "$pacman" ] && [ -z "$pkg" ] && echo "-- Not made: word-$version-1-$pacman.pkg.tar.zst, zstd is missing (apt-get install zstd)"
+        [ -n "$pacman" ] && [ -z "$pkg" ] && echo "-- Not made: $(named arch "$debian"), zstd is missing (apt-get install zstd)"
         others | while read -r line; do
             row "$line"
-            echo "-- Not made: $deb, $bin.tar.gz, $(echo $rpms | sed 's/ /, /g')${pacman:+, word-$version-1-$pacman.pkg.tar.zst}, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
+            arch=$(named arch "$debian")
+            echo "-- Not made: $deb, $archive, $(echo $rpms | sed 's/ /, /g')${arch:+, $arch}, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
         done
         echo "-- Not made: $srcball, git is missing (apt-get install git)"
-        echo "-- Not made: word-$version-1.src.rpm, rpmbuild is missing (apt-get install rpm)"
-        echo "-- Not made: word-$version.spdx, reuse is missing (apt-get install reuse)"; })"
-    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "$(printf '%s\n' SHA256SUMS $bin.tar.gz $deb $pkg | LC_ALL=C sort)"
+        echo "-- Not made: $srpm, rpmbuild is missing (apt-get install rpm)"
+        echo "-- Not made: $spdx, reuse is missing (apt-get install reuse)"; })"
+    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "$(printf '%s\n' "$sums" "$archive" "$deb" $pkg | LC_ALL=C sort)"
     sums "$build/test-release-bare"
     same "the archive's times" \
-        "$(TZ=UTC tar -tvzf "$build/test-release-bare/$bin.tar.gz" --full-time | awk '{ print $4, $5 }' | sort -u)" \
+        "$(TZ=UTC tar -tvzf "$build/test-release-bare/$archive" --full-time | awk '{ print $4, $5 }' | sort -u)" \
         "$(utc "$(package_time nogit)")"
     rm -rf "$build/test-release-bare"
     ;;
@@ -96,7 +84,7 @@ fails)
     # Where an earlier release is, a release that stops, before it builds
     # anything or after, leaves it as it was.
     mkdir "$tmp/earlier"
-    echo "0123  word-0.9.tar.gz" > "$tmp/earlier/SHA256SUMS"
+    echo "0123  word-0.9.tar.gz" > "$tmp/earlier/$sums"
     echo "the earlier release" > "$tmp/earlier/word-0.9.tar.gz"
     cp -a "$tmp/earlier" "$tmp/kept"
     for how in -Dkey=0000000000000000000000000000000000000000 -Dtar="$tmp/tar"; do
@@ -132,100 +120,10 @@ stale)
         [ -e "$tmp/out-work" ] && fail "a release stopped for $name left its work folder"
     done
     ;;
-source)
-    if ! checkout || [ ! -f "$out/$srcball" ]; then
-        echo "skipped: $src is not a git checkout, so there is no source archive"
-        exit 77
-    fi
-    a=$out/$srcball
-    plain_gz "$a"
-    t=$(git -C "$src" log -1 --format=%ct)
-    same "the source archive's files" "$(tar -tzf "$a" | grep -v '/$')" \
-        "$(git -C "$src" ls-tree -r --name-only HEAD | sed "s|^|word-$version/|")"
-    same "the source archive's times" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $4, $5 }' | sort -u)" "$(utc "$t")"
-    mkdir "$tmp/u" && tar -xzf "$a" -C "$tmp/u" || fail "tar cannot unpack $a"
-    same "cmake/cpack/commit-time" "$(cat "$tmp/u/word-$version/cmake/cpack/commit-time")" "$t"
-    # The README's first quick-start command, as it stands there.
-    cmd=$(grep -m1 -x ' *cmake -S .*--target word && build/word' "$src/README.md" | sed 's/^ *//')
-    [ -n "$cmd" ] || fail "README.md has no quick-start command that builds word"
-    git -C "$tmp/u/word-$version" rev-parse 2>/dev/null && fail "the unpacked source is inside a checkout"
-    (cd "$tmp/u/word-$version" && sh -c "$cmd") > "$tmp/out" 2> "$tmp/err" ||
-        { cat "$tmp/out" "$tmp/err"; fail "the quick-start command fails in the source archive"; }
-    w=$(tail -n1 "$tmp/out")
-    [ -n "$w" ] && grep -qxF -e "$w" "$list" || fail "the built word printed \"$w\", which is not in the list"
-    runs "$tmp/u/word-$version/build/word"
-    ;;
-sums)
-    [ -f "$out/SHA256SUMS" ] || { echo "no SHA256SUMS to look at in $out"; exit 1; }
-    sums "$out"
-    spdx=$out/word-$version.spdx
-    if [ ! -f "$spdx" ]; then
-        echo "SPDX document not looked at: reuse is missing"
-        [ $bad = 0 ] && echo "$mode: all is right"
-        exit $bad
-    fi
-    same "the SPDX document's time" "$(grep '^Created: ' "$spdx")" \
-        "Created: $(TZ=UTC date -d "@$(package_time)" '+%FT%TZ')"
-    v5='[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}'
-    grep -qxE "DocumentNamespace: http://spdx.org/spdxdocs/spdx-v2.1-$v5" "$spdx" ||
-        fail "the SPDX namespace is not one named by the document: $(grep '^DocumentNamespace' "$spdx")"
-    same "the SPDX document's name" "$(grep '^DocumentName: ' "$spdx")" "DocumentName: word-$version"
-    if [ -f "$out/$srcball" ]; then
-        # Of the source archive's files, less the licences that REUSE keeps
-        # apart, with their checksums there: cmake/cpack/commit-time filled in.
-        mkdir "$tmp/u" && tar -xzf "$out/$srcball" -C "$tmp/u"
-        same "the files in the SPDX document" "$(sed -n 's|^FileName: \./||p' "$spdx")" \
-            "$(cd "$tmp/u/word-$version" && find . -type f ! -path './LICENSES/*' ! -path './.reuse/*' |
-               sed 's|^\./||' | LC_ALL=C sort)"
-        same "the SPDX checksum of cmake/cpack/commit-time" \
-            "$(grep -A2 '^FileName: ./cmake/cpack/commit-time$' "$spdx" | sed -n 's/^FileChecksum: SHA1: //p')" \
-            "$(sha1sum < "$tmp/u/word-$version/cmake/cpack/commit-time" | cut -d' ' -f1)"
-    fi
-    ;;
-shared)
-    p=$(sed -n 2p "$tmp/rows" | names)
-    [ -n "$p" ] || { echo "skipped: no other processor's tree is built here"; exit 77; }
-    # Built once, so that its second build has nothing to do and takes a
-    # second or two; meanwhile another build holds the tree's lock, as
-    # trees.cmake takes it, for 5 s, and says when it lets go.
-    built() { "$cmake" "$@" -Dtrees="$p" -Dtargets=release-files -P "$src/cmake/release/trees.cmake" > "$tmp/log" 2>&1; }
-    built "$@" || { cat "$tmp/log"; fail "the build of the tree of $p failed"; exit 1; }
-    cat > "$tmp/hold.cmake" <<EOF
-file(LOCK "$build/cross/$p.lock" GUARD PROCESS)
-file(WRITE "$tmp/held" "")
-execute_process(COMMAND sleep 5)
-file(WRITE "$tmp/released" "")
-EOF
-    "$cmake" -P "$tmp/hold.cmake" &
-    holder=$!
-    while [ ! -e "$tmp/held" ] && kill -0 "$holder" 2> /dev/null; do sleep 0.1; done
-    [ -e "$tmp/held" ] || { fail "another build could not hold the lock of the tree of $p"; exit 1; }
-    built "$@" || { cat "$tmp/log"; fail "the build of the tree of $p failed"; }
-    [ -e "$tmp/released" ] || fail "the tree of $p was built while another build held it"
-    wait
-    ;;
-flags)
-    [ -n "$(sed -n 2p "$tmp/rows")" ] || { echo "skipped: no other processor's tree is built here"; exit 77; }
-    row "$(sed -n 2p "$tmp/rows")"
-    . "$(dirname "$0")/flags.sh"
-    for d in arch fedora; do
-        t=$tmp/$d/cross/$debian
-        (distro_flags $d && "$cmake" "$@" -Dbuild="$tmp/$d" -Dtrees="$debian" -Dtargets=word -P "$src/cmake/release/trees.cmake") \
-            > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "the tree of $debian does not build under $d's flags"; continue; }
-        same "the flags of the tree of $debian under $d's" \
-            "$(grep -E '^CMAKE_(C|CXX|ASM|EXE_LINKER)_FLAGS:' "$t/CMakeCache.txt")" "CMAKE_ASM_FLAGS:STRING=
-CMAKE_CXX_FLAGS:STRING=
-CMAKE_C_FLAGS:STRING=
-CMAKE_EXE_LINKER_FLAGS:STRING="
-        if command -v "$emu" > /dev/null; then runs "$t/word" "$emu"; fi
-        echo "$d: the tree of $debian builds with its own flags"
-    done
-    ;;
 *)
-    echo "usage: driver_test.sh make|bare|fails|owner|source|sums|shared|flags cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: driver_test.sh make|bare|fails|owner|stale cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac
 
-[ $bad = 0 ] && echo "$mode: all is right"
-exit $bad
+finish

@@ -32,10 +32,10 @@ archive)
     at=$(utc "$(package_time)")
     while read -r line; do
         row "$line"
-        a=$out/$bin.tar.gz
+        a=$out/$archive
         [ -f "$a" ] || { fail "no archive to look at: $a"; continue; }
         plain_gz "$a"
-        same "$bin.tar.gz's contents, in their order" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $1, $2, $4, $5, $6 }')" \
+        same "$archive's contents, in their order" "$(TZ=UTC tar -tvzf "$a" --full-time | awk '{ print $1, $2, $4, $5, $6 }')" \
             "drwxr-xr-x 0/0 $at $bin/
 drwxr-xr-x 0/0 $at $bin/LICENSES/
 -rw-r--r-- 0/0 $at $bin/LICENSES/MIT.txt
@@ -96,7 +96,7 @@ drwxr-xr-x root/root $at usr/share/man/man1/
         mkdir "$x" && tar -I zstd -xf "$p" -C "$x" || { fail "tar cannot unpack $pkg"; continue; }
         same "$pkg's fields" "$(grep -v '^#' "$x/.PKGINFO")" "pkgname = word
 pkgbase = word
-pkgver = $version-1
+pkgver = $version-$rel
 pkgdesc = $(sed -n "s/^pkgdesc='\(.*\)'$/\1/p" "$build/PKGBUILD")
 builddate = $(package_time)
 packager = The word authors
@@ -124,7 +124,7 @@ checkdepend = groff"
         same "the folders of $pkg's .MTREE" "$(grep -c ' type=dir$' "$tmp/mtree")" 9
         echo "looked at $pkg: its entries, fields, .MTREE, and word, which runs"
     done < "$tmp/rows"
-    [ $n -gt 0 ] || echo "no Arch package made here: no processor built here has an Arch port"
+    [ $n -gt 0 ] || { echo "skipped: no Arch package made here: no processor built here has an Arch port"; exit 77; }
     ;;
 lintian)
     lintian_needed
@@ -139,23 +139,27 @@ rpm)
     have_rpm
     # The changelog, Debian's turned into RPM's: a head from each trailer,
     # "- " for each item, its further lines kept indented.
-    awk '/^[a-z0-9]/ { v = $2; gsub(/[()]/, "", v); n = 0; next }
+    awk -v rel="$rel" '/^[a-z0-9]/ { v = $2; gsub(/[()]/, "", v); n = 0; next }
          /^ -- / { sub(/^ -- /, ""); who = $0; sub(/>  .*/, ">", who); when = $0; sub(/.*>  /, "", when)
                    cmd = "LC_ALL=C date -u -d \"" when "\" \"+%a %b %d %Y\""; cmd | getline day; close(cmd)
-                   print "* " day " " who " - " v "-1"; for (i = 1; i <= n; i++) print body[i]; print ""; next }
+                   print "* " day " " who " - " v "-" rel; for (i = 1; i <= n; i++) print body[i]; print ""; next }
          /^  \* / { sub(/^  \* /, "- "); body[++n] = $0; next }
          /^  / { sub(/^  /, ""); body[++n] = $0 }' "$src/changelog" > "$tmp/changelog"
     t=$(package_time)
     while read -r line; do
         row "$line"
-        # The row's own RPM, and the same files for each of its rpmalso.
-        for rpmarch in $rpmarch $rpmalso; do
-            rpm=word-$version-1.$rpmarch.rpm
+        # The row's own RPM, and the same files for each of its rpmalso, by
+        # the manifest's names in the same order.
+        set -- $rpmarch $rpmalso
+        same "the RPMs of $debian" "$(echo $rpms | wc -w)" "$#"
+        for rpm in $rpms; do
+            rpmarch=${1:-none}
+            [ $# = 0 ] || shift
             p=$out/$rpm
             [ -f "$p" ] || { fail "no RPM to look at: $p"; continue; }
             q() { rpm -qp --qf "$1" "$p" 2>/dev/null; }
             # URL is left out: there is no home page yet.
-            for f in NAME=word VERSION=$version RELEASE=1 ARCH=$rpmarch "LICENSE=MIT AND Unlicense" \
+            for f in NAME=word VERSION=$version RELEASE=$rel ARCH=$rpmarch "LICENSE=MIT AND Unlicense" \
                      "SUMMARY=Print one random English word" GROUP=Applications/Text \
                      "PACKAGER=word developers <dev@word.invalid>" BUILDHOST=reproducible "URL=(none)" \
                      "BUILDTIME=$t"; do
@@ -194,7 +198,7 @@ drwxr-xr-x root/root $t  /usr/share/licenses/word
             rm -rf "$root" && mkdir -p "$root"
             r() { rpm --root "$root" --dbpath /db "$@"; }
             r --initdb && r -i --nodeps --ignorearch "$p" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i $rpm failed"; continue; }
-            same "installed" "$(r -qa)" "word-$version-1.$rpmarch"
+            same "installed" "$(r -qa)" "${rpm%.rpm}"
             runs "$root/usr/bin/word" $emu
             debword "$out/$deb" "$tmp/debword"
             cmp -s "$root/usr/bin/word" "$tmp/debword" || fail "$rpm's word is not that of $deb"
@@ -207,18 +211,25 @@ drwxr-xr-x root/root $t  /usr/share/licenses/word
 
     # The source RPM: the source archive, the release's own, and the
     # word.spec in it, which the binary RPMs were made by too.
-    p=$out/word-$version-1.src.rpm
-    if [ -f "$out/$srcball" ]; then
-        [ -f "$p" ] || fail "no source RPM beside $srcball"
-        same "the source RPM's files" "$(rpm -qlp "$p" 2> /dev/null)" "word-$version.tar.gz
+    p=$out/$srpm
+    if [ ! -f "$out/$srcball" ]; then
+        unchecked "the source RPM: the release made no $srcball (not a checkout), and so no $srpm"
+    elif [ ! -f "$p" ]; then
+        fail "no source RPM beside $srcball"
+    else
+        same "the source RPM's files" "$(rpm -qlp "$p" 2> /dev/null)" "$srcball
 word.spec"
         same "the source RPM's build time" "$(rpm -qp --qf '%{BUILDTIME}' "$p" 2> /dev/null)" "$t"
-        mkdir "$tmp/srpm" && (cd "$tmp/srpm" && rpm2cpio "$p" | cpio -idm --quiet) 2> "$tmp/err" ||
-            { cat "$tmp/err"; fail "rpm2cpio cannot unpack the source RPM"; }
-        cmp -s "$tmp/srpm/word-$version.tar.gz" "$out/$srcball" || fail "the source RPM's archive is not $srcball"
-        tar -xzOf "$out/$srcball" "word-$version/word.spec" | cmp -s - "$tmp/srpm/word.spec" ||
-            fail "the source RPM's word.spec is not that of $srcball"
-        cmp -s "$tmp/srpm/word.spec" "$build/word.spec" || fail "the source's word.spec is not the one the build made"
+        if ! command -v cpio > /dev/null; then
+            unchecked "what the source RPM holds: cpio is missing (apt-get install cpio)"
+        else
+            mkdir "$tmp/srpm" && (cd "$tmp/srpm" && rpm2cpio "$p" | cpio -idm --quiet) 2> "$tmp/err" ||
+                { cat "$tmp/err"; fail "rpm2cpio cannot unpack the source RPM"; }
+            cmp -s "$tmp/srpm/$srcball" "$out/$srcball" || fail "the source RPM's archive is not $srcball"
+            tar -xzOf "$out/$srcball" "${srcball%.tar.gz}/word.spec" | cmp -s - "$tmp/srpm/word.spec" ||
+                fail "the source RPM's word.spec is not that of $srcball"
+            cmp -s "$tmp/srpm/word.spec" "$build/word.spec" || fail "the source's word.spec is not the one the build made"
+        fi
     fi
     ;;
 rpmlint)
@@ -242,7 +253,11 @@ rpmlint)
         row "$line"
         for f in $rpms; do lint "$out/$f"; done
     done < "$tmp/rows"
-    [ ! -f "$out/word-$version-1.src.rpm" ] || lint "$out/word-$version-1.src.rpm"
+    if [ -f "$out/$srpm" ]; then
+        lint "$out/$srpm"
+    else
+        unchecked "the source RPM, which the release made none of (not a checkout)"
+    fi
     lint "$src/word.spec"
     sed -n "s/^ *'\(.*\)',\$/\1/p" "$toml" > "$tmp/filters"
     [ -s "$tmp/filters" ] || fail "no filters read from $toml"
@@ -255,10 +270,9 @@ rpmlint)
     done < "$tmp/filters"
     ;;
 *)
-    echo "usage: files_test.sh archive|lintian|rpm|rpmlint cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: files_test.sh archive|arch|lintian|rpm|rpmlint cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac
 
-[ $bad = 0 ] && echo "$mode: all is right"
-exit $bad
+finish

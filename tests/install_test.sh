@@ -20,7 +20,7 @@ set -u
 mode=$1 cmake=$2 cpack=$3 arch=$4 src=$5 build=$6 list=$7 version=$8 shipped=$9
 . "$(dirname "$0")/check.sh"
 pkg=$build/test-package
-deb=$pkg/word_${version}_$arch.deb
+deb=$pkg/$(named deb "$arch")
 
 # paragraph FILES < COPYRIGHT: the paragraph of those Files; with FILES
 # empty, the first.
@@ -96,7 +96,7 @@ make)
     rm -rf "$pkg"
     "$cpack" -G DEB -B "$pkg" --config "$build/CPackConfig.cmake" > "$tmp/log" 2>&1 ||
         { cat "$tmp/log"; fail "cpack failed"; }
-    same "packages made" "$(cd "$pkg" && ls *.deb)" "word_${version}_$arch.deb"
+    same "packages made" "$(cd "$pkg" && ls *.deb)" "${deb##*/}"
     ;;
 deb)
     [ -f "$deb" ] || { echo "no package to look at: $deb"; exit 1; }
@@ -208,7 +208,7 @@ License: Unlicense"
     [ -z "$epoch" ] || same "the package's time and the one wanted" "$when" "$(date -u -d "@$epoch" '+%F %T')"
     ;;
 package_source)
-    srcball=word-$version.tar.gz
+    srcball=$(named source)
     # make package_source makes the release's source archive, and beside
     # it only cpack's note of what it packed: none of the build folder, no
     # copy of the source tree.
@@ -235,5 +235,4 @@ lintian)
     ;;
 esac
 
-[ $bad = 0 ] && echo "$mode: all is right"
-exit $bad
+finish

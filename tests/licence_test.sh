@@ -44,5 +44,4 @@ texts)
     ;;
 esac
 
-[ $bad = 0 ] && echo "$mode: all is right"
-exit $bad
+finish

@@ -46,12 +46,16 @@ unset PKGDEST SRCDEST SRCPKGDEST LOGDEST BUILDDIR PKGEXT SRCEXT GPGKEY PACKAGER 
 # The user's folder, and home, as_user's; makepkg's in it, where the
 # PKGBUILD and the archive are, and its build folder, under src/.
 u=$tmp/user
-d=$u/word-$version
+d=$u/${srcball%.tar.gz}
 b=$d/src/build
 mkdir "$u"
 jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
-pkg=word-$version-1-$carch$pkgext
-debug=word-debug-$version-1-$carch$pkgext
+# makepkg's names of its packages: the release's Arch package's, with the
+# compression it takes here, and of the debug package, after it.
+made=$out/$(named arch "$debian")
+pkg=${made##*/}
+pkg=${pkg%.pkg.tar.*}$pkgext
+debug=$(echo "$pkg" | sed 's/^word-/word-debug-/')
 
 # Arch's makepkg.conf as it stands for x86_64 (Debian's sets no flags), its
 # flags those of flags.sh; CHOST, which no CMake build reads, is this
@@ -95,8 +99,8 @@ EOF
 
 case $mode in
 archive)
-    cp "$out/$srcball" "$u/" && tar -xzf "$u/$srcball" -C "$u" "word-$version/PKGBUILD" ||
-        { fail "$srcball holds no word-$version/PKGBUILD"; exit 1; }
+    cp "$out/$srcball" "$u/" && tar -xzf "$u/$srcball" -C "$u" "${srcball%.tar.gz}/PKGBUILD" ||
+        { fail "$srcball holds no ${srcball%.tar.gz}/PKGBUILD"; exit 1; }
     cp "$u/$srcball" "$d/"
     (cd "$d" && as_user "$u" makepkg --config "$u/makepkg.conf" --nodeps --nocheck) < /dev/null > "$tmp/log" 2>&1 ||
         { tail -n 60 "$tmp/log"; fail "makepkg failed"; exit 1; }
@@ -121,8 +125,12 @@ archive)
     # The tests of the command and its format, of what makepkg built.
     as_user "$u" ctest --test-dir "$b" -L 'unit|command' --output-on-failure -j"$jobs" < /dev/null > "$tmp/log" 2>&1 ||
         { grep -vE '^ +Start |  Passed ' "$tmp/log"; fail "ctest -L 'unit|command' of makepkg's build failed"; }
-    grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$tmp/log" &&
+    if grep -qE '^100% tests passed, 0 tests failed out of [1-9]' "$tmp/log"; then
         echo "ctest -L 'unit|command' of makepkg's build: $(grep -E '^100% tests passed' "$tmp/log")"
+    else
+        grep -vE '^ +Start |  Passed ' "$tmp/log"
+        fail "ctest -L 'unit|command' of makepkg's build ran no tests, or did not say that all passed"
+    fi
 
     same "the files of $pkg" "$(bsdtar -tvf "$d/$pkg" | awk '{ print $1, $3 "/" $4, $NF }' | sort -k3)" \
         "-rw-r--r-- root/root .BUILDINFO
@@ -145,15 +153,16 @@ drwxr-xr-x root/root usr/share/man/man1/
     same "the fields of $pkg" \
         "$(bsdtar -xOf "$d/$pkg" .PKGINFO | grep -E '^(pkgname|pkgver|arch|license|depend) = ')" \
         "pkgname = word
-pkgver = $version-1
+pkgver = $version-$rel
 arch = $carch
 license = MIT
 license = Unlicense"
     # The release's own Arch package of this processor, which the release
     # makes from the same PKGBUILD, holds what makepkg's does, .BUILDINFO
     # aside, with the same fields.
-    made=$out/word-$version-1-$carch.pkg.tar.zst
-    if [ -f "$made" ]; then
+    if [ ! -f "$made" ]; then
+        unchecked "the release's own Arch package against makepkg's: the release made no ${made##*/} (zstd is missing)"
+    else
         same "the entries of the release's ${made##*/}" "$(bsdtar -tvf "$made" | awk '{ print $1, $3 "/" $4, $NF }' | sort -k3)" \
             "$(bsdtar -tvf "$d/$pkg" | awk '{ print $1, $3 "/" $4, $NF }' | grep -v ' \.BUILDINFO$' | sort -k3)"
         fields='^(pkgname|pkgbase|pkgver|pkgdesc|arch|license|depend|makedepend|checkdepend) = '
@@ -183,13 +192,13 @@ license = Unlicense"
         bsdtar -tf "$d/$debug" > "$tmp/debug"
         grep -qxF usr/lib/debug/usr/bin/word.debug "$tmp/debug" || fail "$debug holds no usr/lib/debug/usr/bin/word.debug"
         for f in main.cpp pick.h liststream/read.cpp liststream/entries.cpp; do
-            grep -qxE "usr/src/debug/(word/)?word-$version/$f" "$tmp/debug" || fail "$debug holds no source $f"
+            grep -qxE "usr/src/debug/(word/)?${srcball%.tar.gz}/$f" "$tmp/debug" || fail "$debug holds no source $f"
         done
         echo "looked at $debug: the command's debug information and its sources"
     fi
 
     if [ "$(id -u)" != 0 ]; then
-        echo "not installed: pacman installs into a throw-away root as root only"
+        unchecked "the package installed by pacman: pacman installs into a throw-away root as root only"
     else
         # A root of its own for pacman: its configuration, database, cache,
         # keyring, hooks and log, so that it reads and writes nothing of
@@ -204,7 +213,7 @@ license = Unlicense"
                 --gpgdir "$r/etc/pacman.d/gnupg" --hookdir "$r/etc/pacman.d/hooks" --logfile "$r/var/log/pacman.log" "$@"
         }
         inroot -U --noconfirm "$d/$pkg" < /dev/null > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pacman -U of $pkg failed"; }
-        same "installed" "$(inroot -Q word 2>&1)" "word $version-1"
+        same "installed" "$(inroot -Q word 2>&1)" "word $version-$rel"
         runs "$r/usr/bin/word"
         echo "pacman -U: installed into a throw-away root, where its word ran"
     fi
@@ -215,5 +224,4 @@ license = Unlicense"
     ;;
 esac
 
-[ $bad = 0 ] && echo "$mode: all is right"
-exit $bad
+finish

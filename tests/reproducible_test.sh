@@ -80,6 +80,9 @@ package() {  # build dir, env...
 }
 cmake_args=("$@")
 jobs=$(cmake -P "$src/cmake/modules/jobs.cmake" 2>&1)
+# named WHAT [PROCESSOR]: the names of the release's files, from the build's
+# manifest (check.sh says more).
+named() { (build=$suite && . "$(dirname "$0")/check.sh" && named "$@"); }
 if [ "$mode" = release ]; then
   a=$suite/test-release
   b=$suite/test-folders/release
@@ -111,16 +114,14 @@ if [ "$mode" = release ]; then
   exempt=()
   if grep -qx 'WORD_MAP_PATHS:BOOL=OFF' "$suite/CMakeCache.txt"; then
     eval "$(head -n1 "$rows")"
-    exempt=(SHA256SUMS "word_*_$debian.deb" "word-*-$uname-linux.tar.gz")
-    for arch in $rpm $rpmalso; do exempt+=("word-*-1.$arch.rpm"); done
-    [ -n "$pacman" ] && exempt+=("word-*-1-$pacman.pkg.tar.zst")
+    mapfile -t exempt < <(for w in sums deb archive rpm arch; do named $w "$debian"; named $w; done)
     echo "note: the suite's build leaves its folders in the objects (WORD_MAP_PATHS=OFF); not compared: ${exempt[*]}"
   fi
   differ=
   for f in "$a"/*; do
     n=${f##*/}
     for e in "${exempt[@]}"; do
-      [[ $n == $e ]] && continue 2
+      [ "$n" = "$e" ] && continue 2
     done
     cmp "$f" "$b/$n" || differ="$differ $n"
   done
@@ -132,12 +133,16 @@ if [ "$mode" = release ]; then
   # and of every other one whose tree the build builds.
   while read -r line; do
     eval "$line"
-    pkg=()
-    [ -n "$pacman" ] && command -v zstd > /dev/null && pkg=("word-*-1-$pacman.pkg.tar.zst")
-    for f in "word_*_$debian.deb" "word-*-$uname-linux.tar.gz" "${pkg[@]}"; do
-      compgen -G "$a/$f" >/dev/null || { echo "FAILED: the release has no $f"; exit 1; }
+    kinds=(deb archive)
+    command -v zstd > /dev/null && kinds+=(arch)
+    for f in $(for w in "${kinds[@]}"; do named $w "$debian"; done); do
+      [ -f "$a/$f" ] || { echo "FAILED: the release has no $f"; exit 1; }
     done
   done < <(grep -E ' tree=(here|yes)( |$)' "$rows")
+  if [ ${#exempt[@]} -gt 0 ]; then
+    echo "skipped in part (the rest is the same): not compared: ${exempt[*]}, since the suite's build leaves its folders in its objects (WORD_MAP_PATHS=OFF)"
+    exit 77
+  fi
   echo "passed: the release made in another clone, folder, umask, time zone and locale is the suite's ($(ls "$a" | wc -l) files)"
   exit 0
 fi

@@ -24,8 +24,8 @@
 # eu-strip is missing. Debian's rpm has no database of the packages here,
 # so rpmbuild is given --nodeps.
 . "$(dirname "$0")/release.sh"
+. "$(dirname "$0")/clients.sh"
 
-srpm=word-$version-1.src.rpm
 for t in rpmbuild dnf; do
     command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install rpm dnf)"; exit 77; }
 done
@@ -60,13 +60,13 @@ drwxr-xr-x root/root  /usr/share/licenses/word
 -rw-r--r-- root/root l /usr/share/licenses/word/Unlicense.txt
 -rw-r--r-- root/root d /usr/share/man/man1/word.1.gz"
     if [ "$(id -u)" != 0 ]; then
-        echo "not installed: dnf installs into a throw-away root as root only"
+        unchecked "the RPM installed by dnf: dnf installs into a throw-away root as root only"
         return
     fi
     r=$tmp/root
     mkdir -p "$r/etc/yum.repos.d"
     dnf_in "$r" install "$built" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "dnf install of $rpm failed"; }
-    same "installed" "$(rpm --root "$r" -q word 2>&1)" "word-$version-1.$rpmarch"
+    same "installed" "$(rpm --root "$r" -q word 2>&1)" "${rpm%.rpm}"
     runs "$r/usr/bin/word"
 }
 
@@ -87,7 +87,7 @@ archive)
     ;;
 git)
     checkout || { echo "skipped: $src is no checkout of git"; exit 77; }
-    git -C "$src" archive --format=tar.gz --prefix="word-$version/" -o "$u/$srcball" HEAD
+    git -C "$src" archive --format=tar.gz --prefix="${srcball%.tar.gz}/" -o "$u/$srcball" HEAD
     . "$(dirname "$0")/flags.sh"
     build -ta "$u/$srcball" --define "optflags $fedora_optflags" --define "build_ldflags $fedora_ldflags"
     grep -qxF "+ CXXFLAGS=$fedora_optflags" "$tmp/log" || fail "the build did not take Fedora's flags"
@@ -110,9 +110,11 @@ EOF2
     cp "$out/$srpm" "$u/"
     build --rebuild --load "$u/debug.macros" --without tests "$u/$srpm"
     grep -E '^(warning|error):|find-debuginfo: .*(error|warning)' "$tmp/log" && fail "rpmbuild --rebuild warned of the above"
-    debugsource=$u/top/RPMS/$rpmarch/word-debugsource-$version-1.$rpmarch.rpm
+    # rpm's names of the debug sources' package and of their folder, after
+    # the RPM's own.
+    debugsource=$u/top/RPMS/$rpmarch/$(echo "$rpm" | sed 's/^word-/word-debugsource-/')
     [ -f "$debugsource" ] || fail "no word-debugsource was made"
-    d=/usr/src/debug/word-$version-1.$rpmarch
+    d=/usr/src/debug/${rpm%.rpm}
     for f in main.cpp pick.h liststream/read.cpp liststream/entries.cpp; do
         rpm -qlp "$debugsource" 2> /dev/null | grep -qxF "$d/$f" || fail "word-debugsource does not hold $d/$f"
     done
@@ -124,5 +126,4 @@ EOF2
     ;;
 esac
 
-[ $bad = 0 ] && echo "$mode: all is right"
-exit $bad
+finish

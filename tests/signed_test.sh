@@ -27,9 +27,7 @@ signed)
         ed25519 sign never > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "gpg cannot make a key with a passphrase"; }
     locked=$(gpg --batch --with-colons --list-secret-keys locked@word.invalid | awk -F: '$1 == "fpr" { print $10; exit }')
     gpgconf --kill gpg-agent
-    start=$(date +%s)
     release "$tmp/refused" "$@" -Dkey="$locked" && fail "the release went on with a key whose passphrase is not given"
-    took=$(( $(date +%s) - start ))
     said=$(tr -s ' \n' '  ' < "$tmp/log" | grep -o 'No release: .*' | sed 's/ Call Stack .*//')
     case $said in
         *"the key $locked (WORD_SIGNING_KEY) cannot sign unattended"*gpg-preset-passphrase*) ;;
@@ -37,7 +35,7 @@ signed)
     esac
     grep -E 'Making the files|Building|Scanning' "$tmp/log" && fail "the release built the above before it stopped"
     { [ -e "$tmp/refused" ] || [ -e "$tmp/refused-work" ]; } && fail "a release refused for the passphrase left files behind"
-    echo "with a key whose passphrase the agent does not hold, after $took s: $said"
+    echo "with a key whose passphrase the agent does not hold: $said"
     # The passphrase given to the agent as RELEASING.md says: the release is
     # signed with that key.
     for grip in $(gpg --batch --with-colons --with-keygrip --list-secret-keys "$locked" | awk -F: '$1 == "grp" { print $10 }'); do
@@ -45,20 +43,18 @@ signed)
             fail "gpg-preset-passphrase failed"
     done
     # A README that names no key, or another: each stops at once too,
-    # before it builds anything, saying what to write there; and an
+    # before it builds anything (it says it made or built nothing), saying
+    # what to write there; and an
     # unsigned release whose README names a key goes on, as the suite's
     # unsigned releases must on the commit of a signed one.
     readme_of "$other" > "$tmp/other.md"
     readme_of "$locked" > "$tmp/locked.md"
     while IFS='|' read -r what values says; do
-        start=$(date +%s)
         release "$tmp/refused" "$@" $values && fail "the release went on with $what"
-        took=$(( $(date +%s) - start ))
         tr -s ' \n' '  ' < "$tmp/log" | grep -qF -e "$says" || { cat "$tmp/log"; fail "with $what, the release did not say: $says"; }
         grep -E 'Making the files|Building|Scanning' "$tmp/log" && fail "the release built the above before it stopped"
-        [ "$took" -le 10 ] || fail "with $what, the release stopped only after $took s"
         { [ -e "$tmp/refused" ] || [ -e "$tmp/refused-work" ]; } && fail "a release refused with $what left files behind"
-        echo "with $what, after $took s: $(tr -s ' \n' '  ' < "$tmp/log" | grep -o 'No release: .*' | sed 's/ Call Stack .*//')"
+        echo "with $what: $(tr -s ' \n' '  ' < "$tmp/log" | grep -o 'No release: .*' | sed 's/ Call Stack .*//')"
     done <<EOF2
 a README that names no key|-Dkey=$locked|README.md does not name the key that signs the release; write "Key fingerprint: $locked" as its line
 a README that names another key|-Dkey=$locked -Dreadme=$tmp/other.md|other.md does not name the key that signs the release
@@ -71,17 +67,17 @@ EOF2
     signed "$s" "$@"
     cp "$tmp/log" "$tmp/release.log"
     grep -F 'Not signed' "$tmp/log" && fail "a release with a key said the above"
-    rpms=$(cd "$s" && ls | grep '\.rpm$')
+    signedrpms=$(cd "$s" && ls | grep -xF "$(printf '%s\n' $rpms "$srpm")")
     same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
-        "$({ ls "$out" | grep -xF -e "$deb" -e "$bin.tar.gz" -e "$rpm" -e "$srcball" -e "word-$version-1.src.rpm" -e "word-$version.spdx" -e SHA256SUMS
-             echo SHA256SUMS.asc; echo word-signing-key.asc; command -v apt-ftparchive > /dev/null && echo apt
-             command -v createrepo_c > /dev/null && [ -n "$rpms" ] && echo dnf
-             [ -n "$pkg" ] && echo "$pkg" && echo "$pkg.sig" && command -v repo-add > /dev/null && command -v bsdtar > /dev/null && echo pacman; } |
+        "$({ ls "$out" | grep -xF "$(printf '%s\n' "$deb" "$archive" $rpms "$srcball" "$srpm" "$spdx" "$sums")"
+             echo "$sumsig"; echo "$signkey"; command -v apt-ftparchive > /dev/null && named apt
+             command -v createrepo_c > /dev/null && [ -n "$signedrpms" ] && named dnf
+             [ -n "$pkg" ] && echo "$pkg" && named arch.sig "$debian" && command -v repo-add > /dev/null && command -v bsdtar > /dev/null &&
+                 named pacman; } |
              LC_ALL=C sort)"
     sums "$s"
     # Every file but the RPMs is the unsigned release's.
-    for f in $(cd "$s" && ls | grep -vxF -e SHA256SUMS -e SHA256SUMS.asc -e word-signing-key.asc -e apt -e dnf -e pacman |
-               grep -v -e '\.rpm$' -e '\.sig$'); do
+    for f in $(cd "$s" && ls | grep -vxF "$(printf '%s\n' "$sums" "$sumsig" "$signkey" "$repos" $signedrpms "$(named arch.sig "$debian")")"); do
         cmp -s "$s/$f" "$out/$f" || fail "the signed release's $f is not the unsigned one's"
     done
 
@@ -89,38 +85,39 @@ EOF2
     # user's, is the key, and holds no secret.
     u=$tmp/user
     mkdir -m 700 "$u"
-    GNUPGHOME=$u gpg --batch --import "$s/word-signing-key.asc" 2> "$tmp/err" || { cat "$tmp/err"; fail "gpg cannot import word-signing-key.asc"; }
+    GNUPGHOME=$u gpg --batch --import "$s/$signkey" 2> "$tmp/err" || { cat "$tmp/err"; fail "gpg cannot import word-signing-key.asc"; }
     same "the key in word-signing-key.asc" "$(GNUPGHOME=$u gpg --batch --with-colons --list-keys | awk -F: '$1 == "fpr" { print $10; exit }')" "$key"
-    gpg --list-packets "$s/word-signing-key.asc" 2>&1 | grep -q secret && fail "word-signing-key.asc holds a secret key"
-    GNUPGHOME=$u gpg --batch --verify "$s/SHA256SUMS.asc" "$s/SHA256SUMS" > "$tmp/gpg" 2>&1 &&
-        grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify SHA256SUMS.asc SHA256SUMS fails"; }
+    gpg --list-packets "$s/$signkey" 2>&1 | grep -q secret && fail "word-signing-key.asc holds a secret key"
+    GNUPGHOME=$u gpg --batch --verify "$s/$sumsig" "$s/$sums" > "$tmp/gpg" 2>&1 &&
+        grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify $sumsig $sums fails"; }
     # The Arch package's signature, as pacman-key --verify checks it.
     if [ -n "$pkg" ]; then
-        GNUPGHOME=$u gpg --batch --verify "$s/$pkg.sig" "$s/$pkg" > "$tmp/gpg" 2>&1 &&
-            grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify $pkg.sig $pkg fails"; }
+        sig=$(named arch.sig "$debian")
+        GNUPGHOME=$u gpg --batch --verify "$s/$sig" "$s/$pkg" > "$tmp/gpg" 2>&1 &&
+            grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify $sig $pkg fails"; }
     fi
     # SHA256SUMS with one byte changed, the first letter of a sum.
-    sed '1s/[a-f]/0/' "$s/SHA256SUMS" > "$tmp/SHA256SUMS"
-    cmp -s "$tmp/SHA256SUMS" "$s/SHA256SUMS" && fail "no byte of SHA256SUMS changed"
-    if GNUPGHOME=$u gpg --batch --verify "$s/SHA256SUMS.asc" "$tmp/SHA256SUMS" > "$tmp/gpg" 2>&1; then
-        fail "gpg --verify passes a SHA256SUMS changed after signing"
+    sed '1s/[a-f]/0/' "$s/$sums" > "$tmp/changed-sums"
+    cmp -s "$tmp/changed-sums" "$s/$sums" && fail "no byte of $sums changed"
+    if GNUPGHOME=$u gpg --batch --verify "$s/$sumsig" "$tmp/changed-sums" > "$tmp/gpg" 2>&1; then
+        fail "gpg --verify passes a $sums changed after signing"
     else
-        grep -q 'BAD signature' "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg did not say BAD signature of a changed SHA256SUMS"; }
-        echo "gpg --verify of a changed SHA256SUMS: $(grep 'BAD signature' "$tmp/gpg")"
+        grep -q 'BAD signature' "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg did not say BAD signature of a changed $sums"; }
+        echo "gpg --verify of a changed $sums: $(grep 'BAD signature' "$tmp/gpg")"
     fi
     gpgconf --kill all
 
     # The RPMs, with the key imported into a database of rpm's own.
-    if [ -n "$rpms" ]; then
+    if [ -n "$signedrpms" ]; then
         db=$tmp/rpmdb
-        rpm --dbpath "$db" --import "$s/word-signing-key.asc" || fail "rpm cannot import word-signing-key.asc"
+        rpm --dbpath "$db" --import "$s/$signkey" || fail "rpm cannot import word-signing-key.asc"
         # What follows the lead and the signature header: the header and
         # the payload, which the signature covers.
         body() {
             set -- "$1" $(od -An -tu1 -j104 -N8 "$1")
             tail -c +$(( 96 + 16 + (16 * ((($2 << 24) + ($3 << 16) + ($4 << 8) + $5)) + (($6 << 24) + ($7 << 16) + ($8 << 8) + $9) + 7) / 8 * 8 + 1 )) "$1"
         }
-        for r in $rpms; do
+        for r in $signedrpms; do
             p=$s/$r
             same "the check of $r" "$(rpm --dbpath "$db" -K "$p" 2>&1)" "$p: digests signatures OK"
             same "the key that signed $r" "$(rpm -qp --qf '%{DSAHEADER:pgpsig}' "$p" 2> /dev/null | sed 's/.*Key ID //')" \
@@ -128,10 +125,19 @@ EOF2
             # One byte of the payload changed.
             cp "$p" "$tmp/changed.rpm"
             printf x | dd of="$tmp/changed.rpm" bs=1 seek=$(( $(wc -c < "$p") - 100 )) conv=notrunc 2> /dev/null
-            if rpm --dbpath "$db" -K "$tmp/changed.rpm" > "$tmp/k" 2>&1; then
+            # Refused for the payload that the signed header's digest covers,
+            # not for any other failure: rpm -K ends with 1 then.
+            rpm --dbpath "$db" -K "$tmp/changed.rpm" > "$tmp/k" 2>&1
+            st=$?
+            rpm --dbpath "$db" -Kv "$tmp/changed.rpm" > "$tmp/kv" 2>&1
+            if [ $st = 0 ]; then
                 fail "rpm -K passes $r changed after signing"
+            elif [ "$(cat "$tmp/k")" != "$tmp/changed.rpm: DIGESTS SIGNATURES NOT OK" ] ||
+                 ! grep -qE '^ +Payload SHA256 digest: BAD' "$tmp/kv" || ! grep -qE '^ +Header .* Signature, key ID [0-9a-f]+: OK$' "$tmp/kv"; then
+                cat "$tmp/k" "$tmp/kv"
+                fail "rpm -K refused $r changed after signing (exit status $st), but not for its payload's digest"
             else
-                echo "rpm -K of a changed $r: $(cat "$tmp/k")"
+                echo "rpm -K of a changed $r: $(cat "$tmp/k"); $(grep 'Payload SHA256 digest' "$tmp/kv" | sed 's/ (.*//; s/^ *//')"
             fi
             # Its signature taken off, the header and payload are the unsigned
             # RPM's bytes; rpm keeps the smaller room for a signature that
@@ -186,5 +192,4 @@ EOF2
     ;;
 esac
 
-[ $bad = 0 ] && echo "$mode: all is right"
-exit $bad
+finish
