@@ -124,11 +124,11 @@ named() {
     awk -v p="$1" -v c="$2" -v w="$3" '$1 == p && $2 == c && $3 == w { sub(/\/$/, "", $4); print $4 }' \
         "$build/release-manifest"
 }
-# fact NAME: the package's fact NAME (name, version, release: the package
-# release number) from $build/package-facts, the one line of the shell's
-# NAME=VALUE words that configuring writes.
+# fact NAME: the package's fact NAME (name, version, summary, packager,
+# url, release: the package release number) from $build/package-facts,
+# the one line of the shell's NAME=VALUE words that configuring writes.
 fact() {
-    tr ' ' '\n' < "$build/package-facts" | sed -n "s/^$1=//p"
+    (eval "$(cat "$build/package-facts")" && eval "printf '%s\\n' \"\${$1}\"")
 }
 
 # grouped N: N with its thousands set apart by commas, as the documents write it.

@@ -9,7 +9,7 @@
 # The page whose commands set a machine up for the repositories, as a user
 # runs them: the keys' and the sources' lines, indented, which the tests
 # take as they stand there.
-guide=$src/README.md
+guide=$src/REPOSITORIES.md
 
 # The version of the changelog's second entry, the release before this one.
 prev=$(sed -n 's/^word (\([^)]*\)) .*/\1/p' "$src/changelog" | sed -n 2p)

@@ -46,7 +46,7 @@ $spdx"
     same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
     [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
     same "what the release says of signing" "$(grep -F 'signed' "$tmp/log")" \
-        "-- Not signed: no WORD_SIGNING_KEY is given, so the RPMs are unsigned, and there is no $sumsig, $signkey, $(named apt)/, $(named dnf)/ or $(named pacman)/"
+        "-- Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no $sumsig, $signkey, $(named apt)/, $(named dnf)/ or $(named pacman)/"
     ;;
 bare)
     # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
@@ -110,11 +110,12 @@ stale)
         { echo "skipped: word.spec and the PKGBUILD of the source are those of the shipped list, and this build is of $list"; exit 77; }
     # Each as a template changed but not copied to the source leaves it: one
     # line more than the source's.
-    for f in word.spec:rpmfile PKGBUILD:pkgbuild; do
-        name=${f%%:*}
+    for f in word.spec:rpmfile:rpm PKGBUILD:pkgbuild:pacman; do
+        name=${f%%:*} value=${f#*:} channel=${f##*:}
+        value=${value%:*}
         { cat "$build/$name" && echo "# changed"; } > "$tmp/$name"
-        release "$tmp/out" "$@" -D"${f#*:}=$tmp/$name" && fail "the release went on with a $name that is not the source's"
-        tr -s ' \n' '  ' < "$tmp/log" | grep -qF "No release: the $name of the source is not the one that cmake/release/$name.in makes now; cp '$tmp/$name' '$src/$name' and commit it" ||
+        release "$tmp/out" "$@" -D"$value=$tmp/$name" && fail "the release went on with a $name that is not the source's"
+        tr -s ' \n' '  ' < "$tmp/log" | grep -qF "No release: the $name of the source is not the one that cmake/channels/$channel/$name.in makes now; cp '$tmp/$name' '$src/$name' and commit it" ||
             { cat "$tmp/log"; fail "the release did not say that the $name of the source is not the one made now, and how to make it so"; }
         [ -e "$tmp/out" ] && fail "a release stopped for $name left files in $tmp/out"
         [ -e "$tmp/out-work" ] && fail "a release stopped for $name left its work folder"

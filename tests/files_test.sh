@@ -18,7 +18,7 @@
 # rpm      each RPM: its fields, files, changelog and times; installed into a
 #          throw-away root, where its command runs, the Debian package's;
 #          the source RPM: the source archive and its word.spec
-# rpmlint  rpmlint reports nothing of any RPM, the source RPM and word.spec too, but what cmake/release/rpmlint.toml
+# rpmlint  rpmlint reports nothing of any RPM, the source RPM and word.spec too, but what cmake/channels/rpm/rpmlint.toml
 #          filters, each filter with its reason and each matching something
 #
 # rpm and rpmlint exit 77 (skipped) where rpm or rpmlint is missing or no RPM
@@ -99,7 +99,7 @@ pkgbase = word
 pkgver = $version-$rel
 pkgdesc = $(sed -n "s/^pkgdesc='\(.*\)'$/\1/p" "$build/PKGBUILD")
 builddate = $(package_time)
-packager = The word authors
+packager = $(fact packager)
 size = $(cat "$x/usr/bin/word" "$x/usr/share/man/man1/word.1.gz" "$x/usr/share/doc/word/README.md" "$x/usr/share/licenses/word/"* | wc -c)
 arch = $pacman
 license = MIT
@@ -234,7 +234,7 @@ word.spec"
     ;;
 rpmlint)
     have_rpm rpmlint
-    toml=$src/cmake/release/rpmlint.toml
+    toml=$src/cmake/channels/rpm/rpmlint.toml
     # Every setting and filter has a comment of its own above it.
     bare=$(awk '/^[A-Za-z]/ && !/^Filters = \[$/ && prev !~ /^ *#/ { print NR ": " $0 }
                 /^ +'"'"'/ && prev !~ /^ *#/ { print NR ": " $0 } { prev = $0 }' "$toml")

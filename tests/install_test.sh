@@ -102,14 +102,14 @@ deb)
     [ -f "$deb" ] || { echo "no package to look at: $deb"; exit 1; }
 
     for f in "Package word" "Version $version" "Architecture $arch" "Section utils" "Priority optional" \
-             "Maintainer word developers <dev@word.invalid>"; do
+             "Maintainer $(fact packager)"; do
         same "field ${f%% *}" "$(dpkg-deb -f "$deb" "${f%% *}")" "${f#* }"
     done
     for f in Depends Pre-Depends Recommends; do
         same "field $f" "$(dpkg-deb -f "$deb" $f)" ""
     done
     about=$(dpkg-deb -f "$deb" Description)
-    same "summary" "$(echo "$about" | head -n1)" "print one random English word"
+    same "summary" "$(echo "$about" | head -n1)" "$(fact summary)"
     if [ "$shipped" = ON ]; then
         case $(echo "$about" | tr -s ' \n' '  ') in
             *"The $(grouped "$(wc -l < "$list")") words come from"*dwyl/english-words*/usr/share/doc/word/copyright*) ;;
