@@ -75,7 +75,12 @@ own_home() {
 # unflag: unsets the compile flags of whatever runs this, as a
 # distribution's packaging exports them, for a build that must take those
 # of its own tools (rpm's macros, dpkg-buildflags) and for the host alone.
-unflag() { unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS; }
+# The names are the build's one list of them, cmake/modules/hostflags.cmake.
+unflag() {
+    flags=$(sed -n 's/^set(host_flags \(.*\))$/\1/p' "$(dirname "$0")/../cmake/modules/hostflags.cmake")
+    [ -n "$flags" ] || { echo "FAIL: cmake/modules/hostflags.cmake names no flags" >&2; exit 1; }
+    unset $flags
+}
 
 # checkout: whether $src is the top of a git checkout with a commit.
 checkout() {

@@ -53,34 +53,35 @@ pacman|a repository signed by another key|$pacman|for f in word.db word.db.tar.g
 pacman|a database changed after signing|$pacman|mkdir ../db && bsdtar -xf word.db -C ../db && sed -i 's/^$version-$rel\$/9.9.9-$rel/' ../db/*/desc && (cd ../db && bsdtar -czf - *) > word.db && rm -r ../db && cp word.db word.db.tar.gz
 pacman|a package changed after signing|$pacman|printf x | dd of=$pkg bs=1 seek=\$((\$(wc -c < $pkg) - 100)) conv=notrunc
 EOF2
-    # The rpm-md repository as it was before this release was published, of
-    # the previous release's RPM alone, signed with the same key, which the
-    # upgrades have a machine take in first: $fix/before/dnf.
+    # The repositories as they were before this release was published, of
+    # the previous release's RPM and Arch package alone, signed with the
+    # same key and made by the channels' own steps (cmake/release/repos.cmake)
+    # as the release makes them, which the upgrades have a machine take in
+    # first: $fix/before/dnf and $fix/before/pacman. 1.1.0 had no Arch
+    # package: its stand-in is the one that this release's channel would
+    # have made of it, with its version and the previous Debian package's
+    # word.
+    p=$tmp/before
+    mkdir -p "$p"
     old=$(old_rpm)
-    b=$fix/before/dnf
-    if [ -f "$old" ] && [ -d "$fix/signed/$dnfdir" ]; then
-        mkdir -p "$b/repodata" && cp "$old" "$b/" && cp "$fix/signed/$dnfdir/word-signing-key.asc" "$fix/signed/$dnfdir/word.repo" "$b/" &&
-            rpmsign --addsign --define "_gpg_name $key" --define "__gpg $(command -v gpg)" "$b/${old##*/}" > "$tmp/log" 2>&1 &&
-            createrepo_c --quiet "$b" && cp "$b/word-signing-key.asc" "$b/repodata/repomd.xml.key" &&
-            gpg --batch --armor --local-user "$key" --detach-sign -o "$b/repodata/repomd.xml.asc" "$b/repodata/repomd.xml" ||
-            { cat "$tmp/log"; fail "could not make the rpm-md repository of $prev"; }
-    fi
-    # The pacman repository as it was before: the Arch package that this
-    # release's channel would have made of the previous one, which had
-    # none, with its version and the previous Debian package's word,
-    # signed with the same key, in $fix/before/pacman.
+    [ -f "$old" ] && [ -d "$fix/signed/$dnfdir" ] && cp "$old" "$p/"
     olddeb=$(old_deb)
-    b=$fix/before/pacman
     if [ -n "$pkg" ] && [ -f "$olddeb" ] && [ -d "$fix/signed/$pacdir" ]; then
         oldpkg=$(as_prev "$pkg")
         x=$tmp/oldpkg
-        mkdir -p "$x" "$b/$pacman" && tar -I zstd -xf "$fix/signed/$pkg" -C "$x" && debword "$olddeb" "$x/usr/bin/word" &&
+        mkdir -p "$x" && tar -I zstd -xf "$fix/signed/$pkg" -C "$x" && debword "$olddeb" "$x/usr/bin/word" &&
             chmod 755 "$x/usr/bin/word" && sed -i "s/^pkgver = .*/pkgver = $prev-$rel/" "$x/.PKGINFO" &&
             (cd "$x" && bsdtar -cf - --format=mtree --options='!all,use-set,type,uid,gid,mode,time,size,md5,sha256,link' .PKGINFO usr |
-                gzip -9n > .MTREE && tar --create --owner=0 --group=0 --numeric-owner .PKGINFO .MTREE usr | zstd -q > "$b/$pacman/$oldpkg") &&
-            gpg --batch --local-user "$key" --detach-sign -o "$b/$pacman/$oldpkg.sig" "$b/$pacman/$oldpkg" &&
-            repo-add --quiet --nocolor --sign --key "$key" "$b/$pacman/word.db.tar.gz" "$b/$pacman/$oldpkg" > "$tmp/log" 2>&1 &&
-            cp "$fix/signed/$pacdir/word-signing-key.asc" "$b/" || { cat "$tmp/log"; fail "could not make the pacman repository of $prev"; }
+                gzip -9n > .MTREE && tar --create --owner=0 --group=0 --numeric-owner .PKGINFO .MTREE usr | zstd -q > "$p/$oldpkg") ||
+            fail "could not make the Arch package of $prev"
+    fi
+    if [ -n "$(ls "$p")" ]; then
+        "$cmake" "$@" -Dmade="$p" -Dkey="$key" -Durl="file://$host" -P "$src/cmake/release/repos.cmake" > "$tmp/log" 2>&1 ||
+            { cat "$tmp/log"; fail "the channels could not make the repositories of $prev"; }
+        mkdir -p "$fix/before"
+        for kind in "$dnfdir" "$pacdir"; do
+            [ -d "$p/$kind" ] && mv "$p/$kind" "$fix/before/$kind"
+        done
     fi
     echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), $n repositories to refuse, and the rpm-md and pacman repositories of $prev"
     ;;

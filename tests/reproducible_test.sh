@@ -42,7 +42,7 @@ unset SOURCE_DATE_EPOCH WORD_SIGNING_KEY
 # distribution's packaging exports them, write the folders into the
 # objects (-g), which such a distribution keeps alike by building in the
 # same ones.
-unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS
+unflag
 
 # The two builds, which exe makes and package packages.
 work=$suite/test-reproducible
