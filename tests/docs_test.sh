@@ -4,6 +4,7 @@
 #   docs_test.sh links srcdir
 #   docs_test.sh tables srcdir cmake version
 #   docs_test.sh tools srcdir cmake
+#   docs_test.sh layout srcdir cmake version builddir
 #
 # links: every relative link of every Markdown file leads to a file or
 #   folder that is there, and a link to a part of a Markdown page, on the
@@ -11,6 +12,11 @@
 # tools: the apt-get install -y commands of BUILDING.md and RELEASING.md
 #   install the packages of cmake/modules/tools.cmake, for an x86-64
 #   machine, and RELEASING.md's rsync and openssh-client besides.
+# layout: BUILDING.md's map of the tree names every path that is there
+#   and none that is not: each top-level entry but the documents and git's
+#   own files, and each entry of cmake/; and RELEASING.md's counts of the
+#   release's files are the manifest's (builddir/release-manifest), of
+#   an unsigned release and of a signed one, its folders aside.
 # tables: the tables of processors, BUILDING.md's of the presets and
 #   RELEASING.md's of the files, have a row for each processor of
 #   CMakePresets.json and no other, which says what its row there says.
@@ -89,8 +95,29 @@ tools)
         same "the packages that $doc installs" "$(installs $doc)" "$(sort "$tmp/want")"
     done
     ;;
+layout)
+    build=$5
+    awk '/^## Layout/ { f = 1; next } /^## / { f = 0 } f && /^[|] / { print }' BUILDING.md |
+        sed 's/^| \([^|]*\) |.*/\1/' | grep -o '`[^`]*`' | tr -d '`' | sed 's|/$||' | sort -u > "$tmp/mapped"
+    [ -s "$tmp/mapped" ] || fail "BUILDING.md has no map of the tree under Layout"
+    while read -r path; do
+        [ -e "$path" ] || echo "FAIL: BUILDING.md's map names $path, which is not there"
+    done < "$tmp/mapped" > "$tmp/out"
+    { git ls-files 2> /dev/null || find . -path ./.git -prune -o -type f -print | sed 's|^\./||'; } |
+        awk -F/ '{ print $1; if ($1 == "cmake" && NF > 2) print $1 "/" $2; else if ($1 == "cmake") print $0 }' |
+        grep -vE '^[^/]*\.md$|^\.git|^cmake$' | sort -u | while read -r path; do
+            grep -qxF "$path" "$tmp/mapped" || grep -qF "$path/" "$tmp/mapped" || echo "FAIL: BUILDING.md's map does not name $path"
+        done >> "$tmp/out"
+    [ -s "$tmp/out" ] && { cat "$tmp/out"; bad=1; }
+    files=$(awk '$4 !~ /\/$/' "$build/release-manifest" | wc -l)
+    unsigned=$(awk '$3 == "always" && $4 !~ /\/$/' "$build/release-manifest" | wc -l)
+    same "RELEASING.md's count of an unsigned release's files" \
+        "$(tr -s ' \n' '  ' < RELEASING.md | sed -n 's/.*`SHA256SUMS`: \([0-9]*\) files\..*/\1/p')" "$unsigned"
+    same "RELEASING.md's count of a signed release's files" \
+        "$(tr -s ' \n' '  ' < RELEASING.md | sed -n 's/.*`SHA256SUMS\.asc`, \([0-9]*\) files, and the folders.*/\1/p')" "$files"
+    ;;
 *)
-    echo "usage: docs_test.sh links|tables|tools srcdir [cmake [version]]"
+    echo "usage: docs_test.sh links|tables|tools|layout srcdir [cmake [version [builddir]]]"
     exit 2
     ;;
 esac
