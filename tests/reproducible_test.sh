@@ -42,6 +42,7 @@ unset SOURCE_DATE_EPOCH WORD_SIGNING_KEY
 # distribution's packaging exports them, write the folders into the
 # objects (-g), which such a distribution keeps alike by building in the
 # same ones.
+. "$(dirname "$0")/check.sh"
 unflag
 
 # The two builds, which exe makes and package packages.
