@@ -94,7 +94,7 @@ set(release_values
   -Dsrc=${CMAKE_SOURCE_DIR} -Dbuild=${CMAKE_BINARY_DIR} -Dversion=${PROJECT_VERSION}
   -Dprocessor=${this_debian} -Dshipped=${shipped}
   -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures}
-  -Dcpack=${CMAKE_CPACK_COMMAND} -Dobjcopy=${CMAKE_OBJCOPY} ${tool_values}
+  -Dobjcopy=${CMAKE_OBJCOPY} ${tool_values}
   -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})
 
 add_custom_target(release-files

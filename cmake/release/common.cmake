@@ -30,7 +30,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../modules/tools.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/facts.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/channels.cmake)
 
-set(inputs src build version processor shipped exe page figures cpack objcopy options trees missing without)
+set(inputs src build version processor shipped exe page figures objcopy options trees missing without)
 
 function(values r)
   gathered(values names)

@@ -26,9 +26,9 @@ endfunction()
 
 function(deb_make r row w made)
   deb_names(${r} ${row} always name)
-  # cpack gives the package's parts the modes of the files it writes, so its
-  # umask is fixed.
-  run(cpack sh -c "umask 022 && exec \"$0\" \"$@\"" ${${r}_cpack} -G DEB -B ${w}
+  # The cpack of the cmake that runs this; it gives the package's parts the
+  # modes of the files it writes, so its umask is fixed.
+  run(cpack sh -c "umask 022 && exec \"$0\" \"$@\"" ${CMAKE_CPACK_COMMAND} -G DEB -B ${w}
       --config ${${r}_build}/CPackConfig.cmake)
   file(GLOB deb ${w}/*.deb)
   list(LENGTH deb n)
