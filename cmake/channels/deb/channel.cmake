@@ -1,8 +1,6 @@
 # The Debian package of each processor, word_VERSION_DEBIAN.deb, as cpack -G
 # DEB makes it from the tree's own CPack config (configure.cmake says what
-# it holds), and a signed release's apt repository of them, apt/
-# (apt.cmake).
-include(${CMAKE_CURRENT_LIST_DIR}/apt.cmake)
+# it holds), and a signed release's apt repository of them, apt/.
 
 function(deb_tools var)
   set(${var} ftparchive=apt-ftparchive=apt-utils -=lintian=lintian -=dpkg-buildpackage=dpkg-dev
@@ -58,4 +56,54 @@ function(deb_repo r w key made)
       apt_repo(${r} ${key} "${debs}" ${made} ${w})
     endif()
   endif()
+endfunction()
+
+# apt_repo(R KEY DEBS MADE WORK): the apt repository of the Debian packages
+# DEBS in MADE, in MADE/apt, which a static web server can host: pool/main/
+# holds them, dists/stable/ the index of each architecture,
+# main/binary-ARCH/Packages and Packages.gz, and Release over them, signed
+# as InRelease and Release.gpg; and where the release's repo_url is given,
+# word.sources, the source that apt takes, with the key in it.
+# apt-ftparchive writes the indexes; WORK is for what is not kept.
+function(apt_repo r key debs made w)
+  set(repo ${made}/apt)
+  set(dist ${repo}/dists/stable)
+  set(ftparchive "${${r}_ftparchive}")
+  set(gpg "${${r}_gpg}")
+  set(url "${${r}_repo_url}")
+  set(archs "")
+  file(MAKE_DIRECTORY ${repo}/pool/main)
+  foreach(deb IN LISTS debs)
+    string(REGEX REPLACE "^.*_([^_]+)\\.deb$" "\\1" arch ${deb})
+    list(APPEND archs ${arch})
+    file(COPY_FILE ${made}/${deb} ${repo}/pool/main/${deb})
+  endforeach()
+  list(SORT archs)
+  foreach(arch IN LISTS archs)
+    set(index ${dist}/main/binary-${arch})
+    file(MAKE_DIRECTORY ${index})
+    run("apt-ftparchive packages" ${ftparchive} --arch ${arch} packages pool
+        WORKING_DIRECTORY ${repo} OUTPUT_FILE ${index}/Packages)
+    run(gzip ${${r}_gzip} -9n -c ${index}/Packages OUTPUT_FILE ${index}/Packages.gz)
+  endforeach()
+  string(REPLACE ";" " " archs "${archs}")
+  set(field -o APT::FTPArchive::Release)
+  run("apt-ftparchive release" ${ftparchive} ${field}::Origin=word ${field}::Label=word
+      ${field}::Suite=stable ${field}::Codename=stable ${field}::Components=main
+      "${field}::Architectures=${archs}" "${field}::Description=word, one random English word"
+      release ${dist} OUTPUT_FILE ${w}/Release)
+  file(RENAME ${w}/Release ${dist}/Release)
+  run("gpg --clearsign" ${gpg} --batch --armor --local-user ${key} --clearsign --output ${dist}/InRelease ${dist}/Release)
+  run("gpg --detach-sign" ${gpg} --batch --armor --local-user ${key} --detach-sign --output ${dist}/Release.gpg ${dist}/Release)
+  if(NOT url)
+    message(STATUS "Not made: apt/word.sources, no WORD_REPO_URL is given")
+    return()
+  endif()
+  # The key in the field itself, each line indented, an empty one as ".".
+  file(READ ${made}/word-signing-key.asc armored)
+  string(STRIP "${armored}" armored)
+  string(REPLACE "\n\n" "\n.\n" armored "${armored}")
+  string(REPLACE "\n" "\n " armored "${armored}")
+  file(WRITE ${repo}/word.sources
+       "Types: deb\nURIs: ${url}/apt\nSuites: stable\nComponents: main\nSigned-By:\n ${armored}\n")
 endfunction()
