@@ -8,9 +8,10 @@
 #                                               COMPONENT
 
 include(GNUInstallDirs)
+get_target_property(page man PAGE)
 
 function(installable component)
-  install(CODE "foreach(f [[$<TARGET_FILE:word>]] [[${man}/word.1]] [[${man}/word.1.gz]])
+  install(CODE "foreach(f [[$<TARGET_FILE:word>]] [[${page}]] [[${page}.gz]])
     if(NOT EXISTS \"\${f}\")
       message(FATAL_ERROR \"Nothing installed: \${f} is not built yet; build it first with: cmake --build '${CMAKE_BINARY_DIR}' --target word\")
     endif()
@@ -20,4 +21,4 @@ installable(word)
 installable(man)
 
 install(TARGETS word RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT word)
-install(FILES ${man}/word.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)
+install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT man)

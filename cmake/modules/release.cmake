@@ -93,7 +93,7 @@ string(REPLACE ";" "$<SEMICOLON>" missing_list "${missing}")
 set(release_values
   -Dsrc=${CMAKE_SOURCE_DIR} -Dbuild=${CMAKE_BINARY_DIR} -Dversion=${PROJECT_VERSION}
   -Dprocessor=${this_debian} -Dshipped=${shipped}
-  -Dexe=$<TARGET_FILE:word> -Dpage=${man}/word.1 -Dfigures=${figures}
+  -Dexe=$<TARGET_FILE:word> -Dpage=$<TARGET_PROPERTY:man,PAGE> -Dfigures=${figures}
   -Dobjcopy=${CMAKE_OBJCOPY} ${tool_values}
   -Doptions=${options} -Dtrees=${tree_list} -Dmissing=${missing_list})
 

@@ -33,7 +33,8 @@ install(TARGETS word RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT deb E
 install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-all --remove-section=.comment
   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/word\" COMMAND_ERROR_IS_FATAL ANY)"
   COMPONENT deb EXCLUDE_FROM_ALL)
-install(FILES ${man}/word.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
+get_target_property(page man PAGE)
+install(FILES ${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_BINARY_DIR}/copyright ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT deb EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian/${this_link} RENAME word
@@ -91,6 +92,7 @@ file(STRINGS ${CMAKE_SOURCE_DIR}/changelog top LIMIT_COUNT 1)
 if(NOT top MATCHES "^word \\(${PROJECT_VERSION}\\) ")
   message(FATAL_ERROR "changelog: the latest entry, \"${top}\", is not of version ${PROJECT_VERSION}")
 endif()
+find_program(GZIP gzip REQUIRED)
 execute_process(COMMAND ${GZIP} -9n -c ${CMAKE_SOURCE_DIR}/changelog
                 OUTPUT_FILE ${CMAKE_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/.reuse/dep5

@@ -2,18 +2,10 @@
 # word-VERSION-PKGREL-PACMAN.pkg.tar.zst, the one that makepkg makes by the
 # build's PKGBUILD (configure.cmake writes it from PKGBUILD.in), made here
 # from that file's fields and the release's own files: makepkg cannot run
-# as root, and its .BUILDINFO records the folders it ran in; a signed
-# release signs them and makes the pacman repository of them, pacman/
-# (repo.cmake). Without zstd there is none, in one line.
-#
-# It holds what the PKGBUILD's package() installs, as makepkg leaves it:
-# the command, its page gzipped, the README and the licences, with
-# .PKGINFO, which pacman and repo-add read, and .MTREE, which pacman -Qk
-# checks the files by; its entries sorted, root's, all of the package time,
-# compressed by zstd at a level whose output is within a tenth of its best,
-# at a sixth of the time.
-include(${CMAKE_CURRENT_LIST_DIR}/pkginfo.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/repo.cmake)
+# as root, and its .BUILDINFO records the folders it ran in (package.cmake
+# makes it); a signed release signs them and makes the pacman repository
+# of them, pacman/ (below). Without zstd there is none, in one line.
+include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
 
 function(pacman_tools var)
   set(${var} zstd=zstd=zstd repoadd=repo-add=pacman-package-manager bsdtar=bsdtar=libarchive-tools
@@ -62,70 +54,49 @@ function(pacman_check r)
   endif()
 endfunction()
 
-function(pacman_make r row w made)
-  pacman_names(${r} ${row} always name)
-  if(NOT name)
+# The Arch packages of a signed release, each signed with a detached
+# signature beside it, PACKAGE.sig, as pacman takes it; and the pacman
+# repository of them, MADE/pacman, which a static web server can host: one
+# folder for each architecture, pacman/ARCH/, as pacman.conf's Server =
+# URL/pacman/$arch names it, holding its package and the package's
+# signature, and the database word.db that repo-add writes of them, signed
+# by it as word.db.sig; and the public key, as pacman/word-signing-key.asc.
+# repo-add links word.db and word.files, and their signatures, to the
+# archives it writes, word.db.tar.gz and word.files.tar.gz; here they are
+# copies, which any host serves.
+
+function(pacman_sign r key made)
+  file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
+  foreach(pkg IN LISTS pkgs)
+    run("gpg --detach-sign of ${pkg}" ${${r}_gpg} --batch --local-user ${key} --detach-sign
+        --output ${made}/${pkg}.sig ${made}/${pkg})
+  endforeach()
+endfunction()
+
+# repo-add reads the packages with bsdtar, which its package lacks.
+function(pacman_repo r w key made)
+  file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
+  if(NOT pkgs)
     return()
   endif()
-  not_made(${r} ${name} zstd)
+  not_made(${r} "the pacman repository" repoadd bsdtar)
   if(not_made)
     return()
   endif()
-  set(src "${${r}_src}")
-
-  set(p ${w}/pkg)
-  set(files usr/bin/word usr/share/man/man1/word.1.gz usr/share/doc/word/README.md
-            usr/share/licenses/word/MIT.txt usr/share/licenses/word/Unlicense.txt)
-  set(from ${${r}_stripped} ${${r}_page}.gz ${src}/README.md ${src}/LICENSES/MIT.txt ${src}/LICENSES/Unlicense.txt)
-  # The folders: every one that holds a file, up to usr.
-  set(dirs "")
-  set(size 0)
-  foreach(f IN ZIP_LISTS files from)
-    get_filename_component(dir ${f_0} DIRECTORY)
-    while(dir AND NOT dir IN_LIST dirs)
-      list(APPEND dirs ${dir})
-      get_filename_component(dir ${dir} DIRECTORY)
-    endwhile()
-    get_filename_component(dir ${p}/${f_0} DIRECTORY)
+  set(repo ${made}/pacman)
+  foreach(pkg IN LISTS pkgs)
+    string(REGEX REPLACE "^.*-([^-]+)\\.pkg\\.tar\\.zst$" "\\1" arch ${pkg})
+    set(dir ${repo}/${arch})
     file(MAKE_DIRECTORY ${dir})
-    file(COPY_FILE ${f_1} ${p}/${f_0})
-    file(SIZE ${p}/${f_0} bytes)
-    math(EXPR size "${size} + ${bytes}")
+    file(COPY_FILE ${made}/${pkg} ${dir}/${pkg})
+    file(COPY_FILE ${made}/${pkg}.sig ${dir}/${pkg}.sig)
+    run("repo-add of ${pkg}" ${${r}_repoadd} --quiet --nocolor --sign --key ${key} ${dir}/word.db.tar.gz ${dir}/${pkg})
+    foreach(f IN ITEMS db files)
+      foreach(s IN ITEMS "" .sig)
+        file(REMOVE ${dir}/word.${f}${s})
+        file(COPY_FILE ${dir}/word.${f}.tar.gz${s} ${dir}/word.${f}${s})
+      endforeach()
+    endforeach()
   endforeach()
-
-  set(t $ENV{SOURCE_DATE_EPOCH})
-  pkginfo(${r} ${row} ${size} ${p}/.PKGINFO)
-
-  # .MTREE as makepkg has bsdtar write it, gzipped without a name or time.
-  set(mtree "#mtree\n/set type=file uid=0 gid=0 mode=644\n")
-  foreach(f IN LISTS dirs)
-    list(APPEND entries "./${f} time=${t}.0 mode=755 type=dir")
-  endforeach()
-  foreach(f IN ITEMS .PKGINFO ${files})
-    file(SIZE ${p}/${f} bytes)
-    file(MD5 ${p}/${f} md5)
-    file(SHA256 ${p}/${f} sha256)
-    set(mode "")
-    if(f STREQUAL "usr/bin/word")
-      set(mode " mode=755")
-    endif()
-    list(APPEND entries "./${f} time=${t}.0${mode} size=${bytes} md5digest=${md5} sha256digest=${sha256}")
-  endforeach()
-  list(SORT entries)
-  list(JOIN entries "\n" entries)
-  file(WRITE ${w}/mtree "${mtree}${entries}\n")
-  run(gzip ${${r}_gzip} -9nc ${w}/mtree OUTPUT_FILE ${p}/.MTREE)
-
-  set(ro OWNER_READ GROUP_READ WORLD_READ)
-  set(rx ${ro} OWNER_WRITE OWNER_EXECUTE GROUP_EXECUTE WORLD_EXECUTE)
-  list(TRANSFORM dirs PREPEND ${p}/)
-  list(TRANSFORM files PREPEND ${p}/)
-  file(CHMOD ${dirs} ${p}/usr/bin/word PERMISSIONS ${rx})
-  list(REMOVE_ITEM files ${p}/usr/bin/word)
-  file(CHMOD ${files} ${p}/.PKGINFO ${p}/.MTREE PERMISSIONS ${ro} OWNER_WRITE)
-  # .PKGINFO first, where pacman looks for it, then .MTREE and the files,
-  # root's by name and number, as makepkg's are.
-  run(tar ${${r}_tar} --create --format=gnu --sort=name --owner=root:0 --group=root:0
-      --mtime=@${t} --directory=${p} .PKGINFO .MTREE usr
-      COMMAND ${${r}_zstd} -q -12 -T1 -c OUTPUT_FILE ${made}/${name})
+  file(COPY_FILE ${made}/word-signing-key.asc ${repo}/word-signing-key.asc)
 endfunction()
