@@ -21,7 +21,8 @@ The repository dedicates them to the public domain under the Unlicense.
 Both licences come with
 .BR word :
 in \fI\%LICENSES/\fP of its source and of its archive, in
-\fI\%/usr/share/licenses/word/\fP from its RPM, and in
+\fI\%/usr/share/licenses/word/\fP from its RPM and its Arch Linux package,
+and in
 \fI\%/usr/share/doc/word/copyright\fP from its Debian package.]])
 else()
   string(REPLACE "\\" "\\e" list "${list}")

@@ -45,6 +45,11 @@ if [ "$shipped" = ON ]; then
         *"dwyl/english-words, at commit 7995690"*"Unlicense"*"LICENSES/"*) ;;
         *) fail "the page does not tell where the shipped words come from" ;;
     esac
+    # Where each package keeps the licences, each package named.
+    case $text in
+        *"/usr/share/licenses/word/ from its RPM and its Arch Linux package"*"/usr/share/doc/word/copyright from its Debian package"*) ;;
+        *) fail "the page does not say where the RPM, the Arch package and the Debian package keep the licences" ;;
+    esac
 fi
 
 # A page made from another list follows that list, and names it.
