@@ -11,7 +11,9 @@
 #   same page or another, to a heading that the page has.
 # tools: the apt-get install -y commands of BUILDING.md and RELEASING.md
 #   install the packages of cmake/modules/tools.cmake, for an x86-64
-#   machine, and RELEASING.md's rsync and openssh-client besides.
+#   machine, and RELEASING.md's rsync and openssh-client besides; and each
+#   hint of a test or of the build, "(apt-get install PACKAGE)", names a
+#   package of that list.
 # layout: BUILDING.md's map of the tree names every path that is there
 #   and none that is not: each top-level entry but the documents and git's
 #   own files, and each entry of cmake/; and RELEASING.md's counts of the
@@ -94,6 +96,11 @@ tools)
         [ $doc = RELEASING.md ] && printf '%s\n' rsync openssh-client >> "$tmp/want"
         same "the packages that $doc installs" "$(installs $doc)" "$(sort "$tmp/want")"
     done
+    # Each "(apt-get install PACKAGE...)" that a test or the build says of a
+    # missing tool names packages of the list.
+    grep -rhoE '\(apt-get install [a-z0-9][^)$]*\)' tests cmake | sed 's/^(apt-get install //; s/)$//' | tr ' ' '\n' |
+        sort -u | grep -vxFf "$tmp/tools" | sed 's/^/FAIL: a hint names a package that cmake\/modules\/tools.cmake does not list: /' > "$tmp/out"
+    [ -s "$tmp/out" ] && { cat "$tmp/out"; bad=1; }
     ;;
 layout)
     build=$5
