@@ -7,9 +7,9 @@
 #
 #   NAME_tools(VAR)                VAR: the tools it needs, VAR=PROGRAM=PACKAGE
 #                                  as tools.cmake lists them
-#   NAME_values(VAR)               VAR: the names of the values of its own that
-#                                  the scripts may be given with -D, which R
-#                                  holds too
+#   NAME_values(VAR)               VAR: its own values that the scripts may be
+#                                  given with -D, which R holds too, each
+#                                  NAME=FILE, FILE of the build unless given
 #   NAME_names(R ROW WHEN VAR)     VAR: the names of its files of ROW that
 #                                  every release makes (WHEN always) or a
 #                                  signed one besides (signed); a folder's
@@ -19,7 +19,7 @@
 #   NAME_check(R)                  stops where its files cannot be made, before
 #                                  anything is built; R_key is the signing
 #                                  key, empty where unsigned
-#   NAME_make(R ROW WORK MADE)     its files of ROW, made in the folder WORK,
+#   NAME_make(R WORK ROW MADE)     its files of ROW, made in the folder WORK,
 #                                  into MADE
 #   NAME_once(R WORK MADE)         its files made once a release
 #   NAME_sign(R KEY MADE)          its files in MADE signed with KEY
@@ -39,13 +39,15 @@ function(each step)
   endforeach()
 endfunction()
 
-# gathered(STEP VAR): VAR, the lists that every channel's STEP(VAR) gives,
-# the channels' tools or values, one after another.
+# gathered(STEP VAR [ARGS...]): VAR, the lists that every channel's
+# STEP(ARGS... VAR) gives, one after another: the channels' tools, values,
+# inputs (gathered(inputs VAR R)) or names of files (gathered(names VAR R
+# ROW WHEN)).
 function(gathered step var)
   set(all "")
   foreach(c IN LISTS channels)
     if(COMMAND ${c}_${step})
-      cmake_language(CALL ${c}_${step} items)
+      cmake_language(CALL ${c}_${step} ${ARGN} items)
       list(APPEND all ${items})
     endif()
   endforeach()
@@ -61,16 +63,4 @@ function(each_in step r w)
       cmake_language(CALL ${c}_${step} ${r} ${w}/${c} ${ARGN})
     endif()
   endforeach()
-endfunction()
-
-# names_of(R ROW WHEN VAR): VAR, the names of every channel's files of ROW.
-function(names_of r row when var)
-  set(all "")
-  foreach(c IN LISTS channels)
-    if(COMMAND ${c}_names)
-      cmake_language(CALL ${c}_names ${r} ${row} ${when} names)
-      list(APPEND all ${names})
-    endif()
-  endforeach()
-  set(${var} ${all} PARENT_SCOPE)
 endfunction()

@@ -3,9 +3,10 @@
 #
 #   values(R)                  R_NAME for each value of the release given
 #                              with -D (inputs, below, and the channels'
-#                              NAME_values) and each tool of the channels
-#                              and the release's own, those named in without
-#                              empty; and the package facts
+#                              NAME_values, a file of the build unless
+#                              given) and each tool of the channels and the
+#                              release's own, those named in without empty;
+#                              and the package facts
 #   run(NAME COMMAND ARGS... [COMMAND ARGS...] [OUTPUT_FILE FILE])
 #                              runs a command or a pipeline; where one fails
 #                              removes the paths of cleanup and stops, naming
@@ -33,8 +34,17 @@ include(${CMAKE_CURRENT_LIST_DIR}/channels.cmake)
 set(inputs src build version processor shipped exe page figures objcopy options trees missing without)
 
 function(values r)
-  gathered(values names)
-  foreach(name IN LISTS inputs names)
+  foreach(name IN LISTS inputs)
+    set(${r}_${name} "${${name}}" PARENT_SCOPE)
+  endforeach()
+  gathered(values own)
+  foreach(value IN LISTS own)
+    string(REPLACE "=" ";" value "${value}")
+    list(GET value 0 name)
+    list(GET value 1 file)
+    if(NOT DEFINED ${name} OR "${${name}}" STREQUAL "")
+      set(${name} ${build}/${file})
+    endif()
     set(${r}_${name} "${${name}}" PARENT_SCOPE)
   endforeach()
   release_tools(tools)

@@ -10,7 +10,7 @@ function(archive_names r row when var)
   set(${var} ${name} PARENT_SCOPE)
 endfunction()
 
-function(archive_make r row w made)
+function(archive_make r w row made)
   archive_names(${r} ${row} always name)
   string(REGEX REPLACE "\\.tar\\.gz$" "" bin ${name})
   set(stage ${w}/${bin})

@@ -22,7 +22,7 @@ function(deb_inputs r var)
   set(${var} ${b}/CPackConfig.cmake ${b}/cmake_install.cmake ${b}/copyright ${b}/changelog.gz PARENT_SCOPE)
 endfunction()
 
-function(deb_make r row w made)
+function(deb_make r w row made)
   deb_names(${r} ${row} always name)
   # The cpack of the cmake that runs this; it gives the package's parts the
   # modes of the files it writes, so its umask is fixed.

@@ -14,15 +14,7 @@ endfunction()
 
 # pkgbuild: the PKGBUILD to take, the build's unless given.
 function(pacman_values var)
-  set(${var} pkgbuild PARENT_SCOPE)
-endfunction()
-
-function(pacman_pkgbuild r var)
-  set(file "${${r}_pkgbuild}")
-  if(NOT file)
-    set(file ${${r}_build}/PKGBUILD)
-  endif()
-  set(${var} ${file} PARENT_SCOPE)
+  set(${var} pkgbuild=PKGBUILD PARENT_SCOPE)
 endfunction()
 
 function(pacman_names r row when var)
@@ -41,16 +33,14 @@ function(pacman_names r row when var)
 endfunction()
 
 function(pacman_inputs r var)
-  pacman_pkgbuild(${r} file)
-  set(${var} ${file} PARENT_SCOPE)
+  set(${var} ${${r}_pkgbuild} PARENT_SCOPE)
 endfunction()
 
 # The PKGBUILD that the source archive holds is what a packager builds by:
 # it must be the one that this build wrote.
 function(pacman_check r)
   if(${r}_shipped)
-    pacman_pkgbuild(${r} file)
-    committed(${r} PKGBUILD cmake/channels/pacman/PKGBUILD.in ${file})
+    committed(${r} PKGBUILD cmake/channels/pacman/PKGBUILD.in ${${r}_pkgbuild})
   endif()
 endfunction()
 

@@ -1,4 +1,4 @@
-# pacman_make(R ROW WORK MADE): the Arch package of ROW. It holds what the
+# pacman_make(R WORK ROW MADE): the Arch package of ROW. It holds what the
 # PKGBUILD's package() installs, as makepkg leaves it: the command, its
 # page gzipped, the README and the licences, with .PKGINFO, which pacman
 # and repo-add read, of the PKGBUILD's own fields and the package facts',
@@ -27,7 +27,7 @@ endfunction()
 # take SIZE bytes; stops where the PKGBUILD is not of this word, its version
 # and release, for ROW's architecture.
 function(pkginfo r row size file)
-  pacman_pkgbuild(${r} pkgbuild)
+  set(pkgbuild ${${r}_pkgbuild})
   foreach(field pkgname pkgver pkgrel pkgdesc arch license makedepends checkdepends)
     pkgbuild_value(${pkgbuild} ${field} ${field})
   endforeach()
@@ -57,7 +57,7 @@ function(pkginfo r row size file)
   file(WRITE ${file} "${info}")
 endfunction()
 
-function(pacman_make r row w made)
+function(pacman_make r w row made)
   pacman_names(${r} ${row} always name)
   if(NOT name)
     return()

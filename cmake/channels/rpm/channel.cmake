@@ -13,15 +13,7 @@ endfunction()
 
 # rpmfile: the word.spec to take, the build's unless given.
 function(rpm_values var)
-  set(${var} rpmfile PARENT_SCOPE)
-endfunction()
-
-function(rpm_spec r var)
-  set(file "${${r}_rpmfile}")
-  if(NOT file)
-    set(file ${${r}_build}/word.spec)
-  endif()
-  set(${var} ${file} PARENT_SCOPE)
+  set(${var} rpmfile=word.spec PARENT_SCOPE)
 endfunction()
 
 function(rpm_names r row when var)
@@ -40,16 +32,14 @@ function(rpm_names r row when var)
 endfunction()
 
 function(rpm_inputs r var)
-  rpm_spec(${r} spec)
-  set(${var} ${spec} PARENT_SCOPE)
+  set(${var} ${${r}_rpmfile} PARENT_SCOPE)
 endfunction()
 
 # The word.spec that the source archive holds is what a packager and the
 # source RPM build by: it must be the one that this build wrote.
 function(rpm_check r)
   if(${r}_shipped)
-    rpm_spec(${r} spec)
-    committed(${r} word.spec cmake/channels/rpm/word.spec.in ${spec})
+    committed(${r} word.spec cmake/channels/rpm/word.spec.in ${${r}_rpmfile})
   endif()
   if(${r}_key AND ${r}_rpmbuild AND NOT ${r}_rpmsign)
     stop("No release: WORD_SIGNING_KEY is given, and rpmsign is missing (apt-get install rpm)")
@@ -57,7 +47,7 @@ function(rpm_check r)
 endfunction()
 
 # Of the files already built: the stripped command and the page gzipped.
-function(rpm_make r row w made)
+function(rpm_make r w row made)
   rpm_names(${r} ${row} always names)
   list(JOIN names ", " all)
   not_made(${r} "${all}" rpmbuild)
@@ -65,9 +55,8 @@ function(rpm_make r row w made)
     return()
   endif()
   set(arches ${${row}_rpm} ${${row}_rpmalso})
-  rpm_spec(${r} spec)
   foreach(arch name IN ZIP_LISTS arches names)
-    rpmbuild(${r} ${w}/${arch} -bb --target ${arch} ${spec}
+    rpmbuild(${r} ${w}/${arch} -bb --target ${arch} ${${r}_rpmfile}
              --define "word_exe ${${r}_stripped}" --define "word_page ${${r}_page}.gz" --define "word_src ${${r}_src}")
     file(COPY_FILE ${w}/${arch}/out/${name} ${made}/${name})
   endforeach()

@@ -25,7 +25,7 @@
 # the day being the trailer's, in UTC. Both keep the newest entry first.
 # Every % is doubled, since rpmbuild would take it for a macro.
 
-function(rpm_spec)
+function(rpm_configure)
   facts(rpm)
   list(JOIN rpm_licence " AND " rpm_license)
   if(rpm_url)
@@ -85,4 +85,4 @@ and /usr/share/licenses/word/ holds both licences.")
   string(REPLACE "${semi}" ";" rpm_changelog "${rpm_changelog}")
   configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/word.spec.in ${CMAKE_BINARY_DIR}/word.spec @ONLY)
 endfunction()
-rpm_spec()
+rpm_configure()
