@@ -26,7 +26,7 @@
 case $mode in
 apt)
     apt_repo
-    same "the apt repository's files" "$(cd "$a" && find . -type f | LC_ALL=C sort)" \
+    same "the apt repository's files" "$(cd "$a" && find . -type f ! -path '*/by-hash/*' | LC_ALL=C sort)" \
         "./dists/stable/InRelease
 ./dists/stable/Release
 ./dists/stable/Release.gpg
@@ -35,6 +35,18 @@ apt)
 ./pool/main/$deb
 ./word.sources"
     cmp -s "$a/pool/main/$deb" "$out/$deb" || fail "the repository's $deb is not the release's"
+    # Each index also by its sums, which apt takes it by, and which the
+    # Release names: a publish never changes a file once written.
+    grep -qx 'Acquire-By-Hash: yes' "$a/dists/stable/Release" || fail "the Release does not say Acquire-By-Hash: yes"
+    for f in Packages Packages.gz; do
+        i=$a/dists/stable/main/binary-$debian
+        for h in SHA256 SHA512; do
+            [ "$h" = SHA256 ] && sum=$(sha256sum "$i/$f" | cut -d' ' -f1)
+            [ "$h" = SHA512 ] && sum=$(sha512sum "$i/$f" | cut -d' ' -f1)
+            cmp -s "$i/$f" "$i/by-hash/$h/$sum" || fail "$f is not in by-hash/$h/ by its sum"
+            grep -q "^ $sum .* main/binary-$debian/$f\$" "$a/dists/stable/Release" || fail "the Release does not name $f by its $h"
+        done
+    done
     same "the source's fields" "$(grep -v '^ ' "$a/word.sources")" "Types: deb
 URIs: file://$host/$aptdir
 Suites: stable

@@ -144,6 +144,14 @@ zypper_root() {
     printf '[main]\n%s\n' "${2:+arch = $2}" > "$1.zypp.conf"
     rpm --root "$1" --import "$host/$dnfdir/word-signing-key.asc"
 }
+# zypper_add ROOT: the repository added to ROOT by the guide's command, at
+# the host's address.
+zypper_add() {
+    add=$(grep -m1 '^    zypper addrepo ' "$guide" | sed -e 's/^    zypper addrepo //' -e 's/ *&&.*$//' -e "s|<url>|file://$host|")
+    case $add in *--gpgcheck-strict*) ;; *) fail "${guide##*/}'s zypper addrepo does not check every package's signature"; exit 1 ;; esac
+    # shellcheck disable=SC2086
+    zyp "$1" addrepo $add
+}
 # dnf_in ROOT ARGS...: dnf on the throw-away root ROOT, with the
 # repository as a user puts it into /etc/yum.repos.d/.
 dnf_in() {
@@ -153,11 +161,16 @@ dnf_in() {
         --releasever="$version" --nodocs "$@"
 }
 # dnf_root ROOT: a new throw-away root with word.repo, as a user puts it
-# into /etc/yum.repos.d/.
+# into /etc/yum.repos.d/, and the key that it names, which the user
+# checked, in /etc/pki/rpm-gpg/: the root's, which dnf, reading the key
+# from the machine's own folders, is given by its path.
 dnf_root() {
     rm -rf "$1"
     mkdir -p "$1/etc/yum.repos.d"
-    cp "$host/$dnfdir/word.repo" "$1/etc/yum.repos.d/"
+    grep -qx 'gpgkey=file:///etc/pki/rpm-gpg/word-signing-key.asc' "$host/$dnfdir/word.repo" ||
+        { cat "$host/$dnfdir/word.repo"; fail "word.repo does not name the key file in /etc/pki/rpm-gpg/"; exit 1; }
+    install -D -m 0644 "$host/$dnfdir/word-signing-key.asc" "$1/etc/pki/rpm-gpg/word-signing-key.asc"
+    sed "s|^gpgkey=file://|gpgkey=file://$1|" "$host/$dnfdir/word.repo" > "$1/etc/yum.repos.d/word.repo"
 }
 
 

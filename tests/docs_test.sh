@@ -11,8 +11,7 @@
 #   same page or another, to a heading that the page has.
 # tools: the apt-get install -y commands of BUILDING.md and RELEASING.md
 #   install the packages of cmake/modules/tools.cmake, for an x86-64
-#   machine, and RELEASING.md's rsync and openssh-client besides; and each
-#   hint of a test or of the build, "(apt-get install PACKAGE)", names a
+#   machine; and each hint of a test or of the build, "(apt-get install PACKAGE)", names a
 #   package of that list.
 # layout: BUILDING.md's map of the tree names every path that is there
 #   and none that is not: each top-level entry but the documents and git's
@@ -93,7 +92,6 @@ tools)
     }
     for doc in BUILDING.md RELEASING.md; do
         cp "$tmp/tools" "$tmp/want"
-        [ $doc = RELEASING.md ] && printf '%s\n' rsync openssh-client >> "$tmp/want"
         same "the packages that $doc installs" "$(installs $doc)" "$(sort "$tmp/want")"
     done
     # Each "(apt-get install PACKAGE...)" that a test or the build says of a

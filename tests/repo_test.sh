@@ -34,6 +34,9 @@ repos)
     unset WORD_REPO_URL
     echo "$key" > "$fix/key"
     echo "$other" > "$fix/other"
+    # Its keyring, which the tests that publish sign the repositories with
+    # anew: each takes a copy of its own.
+    cp -R "$tmp/gnupg" "$fix/gnupg" && rm -f "$fix"/gnupg/S.* || fail "could not keep the keyring"
     # What apt-get and dnf must refuse, each a copy of a repository of the
     # release changed in its folder FOLDER: KIND|WHAT|FOLDER|CHANGE.
     n=0
@@ -45,7 +48,7 @@ repos)
         (cd "$v/repo/$folder" && eval "$change") > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "could not make $what for $kind"; }
     done <<EOF2
 apt|a repository signed by another key|dists/stable|rm InRelease Release.gpg && GNUPGHOME=$tmp/other gpg --batch --armor --clearsign -o InRelease Release && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o Release.gpg Release
-apt|a Packages changed after signing|dists/stable|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz
+apt|a Packages changed after signing|dists/stable|p=main/binary-$debian/Packages && sed -i 's/^Version: .*/Version: 9.9.9/' \$p && gzip -9nc \$p > \$p.gz && for x in main/binary-$debian/by-hash/*/*; do if gzip -t \$x 2> /dev/null; then cp \$p.gz \$x; else cp \$p \$x; fi; done
 dnf|a repository signed by another key|.|rm repodata/repomd.xml.asc && GNUPGHOME=$tmp/other gpg --batch --armor --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
 dnf|a repomd.xml changed after signing|.|sed -i 's|<revision>|<revision>1|' repodata/repomd.xml
 dnf|an RPM changed after signing, its repository made again and signed|.|printf x | dd of=$rpm bs=1 seek=\$((\$(wc -c < $rpm) - 100)) conv=notrunc && createrepo_c --quiet . && rm repodata/repomd.xml.asc && gpg --batch --armor --local-user $key --detach-sign -o repodata/repomd.xml.asc repodata/repomd.xml
@@ -66,6 +69,7 @@ EOF2
     old=$(old_rpm)
     [ -f "$old" ] && [ -d "$fix/signed/$dnfdir" ] && cp "$old" "$p/"
     olddeb=$(old_deb)
+    [ -f "$olddeb" ] && [ -d "$fix/signed/$aptdir" ] && cp "$olddeb" "$p/"
     if [ -n "$pkg" ] && [ -f "$olddeb" ] && [ -d "$fix/signed/$pacdir" ]; then
         oldpkg=$(as_prev "$pkg")
         x=$tmp/oldpkg
@@ -78,12 +82,16 @@ EOF2
     if [ -n "$(ls "$p")" ]; then
         "$cmake" "$@" -Dmade="$p" -Dkey="$key" -Durl="file://$host" -P "$src/cmake/release/repos.cmake" > "$tmp/log" 2>&1 ||
             { cat "$tmp/log"; fail "the channels could not make the repositories of $prev"; }
-        mkdir -p "$fix/before"
-        for kind in "$dnfdir" "$pacdir"; do
+        mkdir -p "$fix/before" "$fix/previous"
+        for kind in "$aptdir" "$dnfdir" "$pacdir"; do
             [ -d "$p/$kind" ] && mv "$p/$kind" "$fix/before/$kind"
         done
+        # And its files as a signed release of them holds them, which the
+        # tests of publishing publish before this one.
+        (cd "$p" && sha256sum -- * > "$sums" && gpg --batch --armor --local-user "$key" --detach-sign -o "$sumsig" "$sums" &&
+            cp -- * "$fix/previous/") || fail "could not make the signed files of $prev"
     fi
-    echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), $n repositories to refuse, and the rpm-md and pacman repositories of $prev"
+    echo "for the repository tests: $(ls "$fix/signed" | paste -sd' '), $n repositories to refuse, and the repositories of $prev, and its signed files: $(ls "$fix/previous" | paste -sd' ')"
     ;;
 previous)
     # The previous release, made by the release target of its own commit, as

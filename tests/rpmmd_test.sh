@@ -71,7 +71,7 @@ baseurl=file://$host/$dnfdir
 enabled=1
 gpgcheck=1
 repo_gpgcheck=1
-gpgkey=file://$host/$dnfdir/word-signing-key.asc
+gpgkey=file:///etc/pki/rpm-gpg/word-signing-key.asc
 metadata_expire=1h"
     r=$tmp/root
     dnf_root "$r"
@@ -106,7 +106,7 @@ zypper)
     # by rpm, and the repository added by its address.
     r=$tmp/root
     zypper_root "$r"
-    zyp "$r" addrepo "file://$host/$dnfdir" word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper addrepo failed"; }
+    zypper_add "$r" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper addrepo failed"; }
     zyp "$r" refresh > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper refresh failed"; }
     zyp "$r" install word > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper install word failed"; }
     same "installed" "$(rpm --root "$r" -q word 2>&1)" "${rpm%.rpm}"
@@ -119,7 +119,7 @@ zypper)
     for v in "$fix"/refused/dnf-*; do
         put dnf "$v" || continue
         zypper_root "$r"
-        zyp "$r" addrepo "file://$host/$dnfdir" word > /dev/null 2>&1
+        zypper_add "$r" > /dev/null 2>&1
         { zyp "$r" refresh && zyp "$r" install word; } > "$tmp/log" 2>&1 && fail "zypper installed word from $what"
         [ -e "$r/usr/bin/word" ] && fail "zypper left word installed from $what"
         echo "zypper of $what:"
@@ -180,7 +180,7 @@ zypper_upgrade)
     before zypper
     zypper_root "$r"
     rpm --root "$r" -i "$old" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "rpm -i of $old failed"; }
-    { zyp "$r" addrepo "file://$host/$dnfdir" word && zyp "$r" refresh; } > "$tmp/log" 2>&1 ||
+    { zypper_add "$r" && zyp "$r" refresh; } > "$tmp/log" 2>&1 ||
         { cat "$tmp/log"; fail "zypper refresh of the repository of $prev failed"; }
     publish dnf "$fix/signed/$dnfdir"
     { zyp "$r" refresh && zyp "$r" update word; } > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "zypper update word failed"; }

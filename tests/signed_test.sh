@@ -163,7 +163,10 @@ EOF2
     grep -rl 'PRIVATE KEY' "$s" "$tmp/release.log" && fail "the files above hold a private key block"
     # (gpg keeps a secret key as KEYGRIP.key; the repository's repomd.xml.key
     # is the public key, for zypper.)
-    find "$s" "$build" -regextype posix-extended \( -type s -o -name 'private-keys-v1.d' -o -regex '.*/[0-9A-F]{40}\.key' \) |
+    # (Release.repos keeps its throw-away keyring, $fix/gnupg, for the tests
+    # that publish.)
+    find "$s" "$build" -regextype posix-extended -path "$build/test-repos/gnupg" -prune -o \
+        \( -type s -o -name 'private-keys-v1.d' -o -regex '.*/[0-9A-F]{40}\.key' \) -print |
         grep . && fail "gpg's files are in the release or the build tree"
 
     # What stops a release with a key, each with what it says; each leaves

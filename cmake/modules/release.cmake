@@ -104,12 +104,29 @@ add_custom_target(release-files
   VERBATIM)
 # The key is not one of release_values, so that the tests' releases are
 # signed only where they say so.
+set(tidy sh ${CMAKE_SOURCE_DIR}/cmake/release/tidy.sh)
 add_custom_target(release
-  COMMAND ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Durl=${WORD_REPO_URL} -Dfirst=word$<SEMICOLON>man
+  COMMAND ${tidy} ${CMAKE_BINARY_DIR}/release-work ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Durl=${WORD_REPO_URL} -Dfirst=word$<SEMICOLON>man
           -Dout=${CMAKE_BINARY_DIR}/release
           -P ${CMAKE_SOURCE_DIR}/cmake/release/release.cmake
   COMMENT "Making the release files in ${CMAKE_BINARY_DIR}/release"
   VERBATIM)
+# The folder, or rsync's host:/path, that the signed release's repositories
+# are published to; and the version that the target withdraw takes out of
+# them (cmake/release/publish.cmake). Empty: the environment's.
+set(WORD_PUBLISH_TO "" CACHE STRING "Folder or host:/path that holds the published repositories; empty: \$WORD_PUBLISH_TO")
+set(WORD_WITHDRAW "" CACHE STRING "The version that the target withdraw takes out of the repositories; empty: \$WORD_WITHDRAW")
+foreach(step IN ITEMS publish withdraw)
+  set(withdraw "")
+  if(step STREQUAL "withdraw")
+    set(withdraw -Dmode=withdraw -Dwithdraw=${WORD_WITHDRAW})
+  endif()
+  add_custom_target(${step}
+    COMMAND ${tidy} ${CMAKE_BINARY_DIR}/publish-work ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY}
+            -Durl=${WORD_REPO_URL} -Dto=${WORD_PUBLISH_TO} ${withdraw} -Dout=${CMAKE_BINARY_DIR}/release
+            -P ${CMAKE_SOURCE_DIR}/cmake/release/publish.cmake
+    VERBATIM)
+endforeach()
 # The release builds the command and its page itself, first, once it has
 # found that it can be made (cmake/release/release.cmake).
 add_dependencies(release-files word man)

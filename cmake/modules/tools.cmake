@@ -19,11 +19,13 @@ include(${CMAKE_CURRENT_LIST_DIR}/../release/channels.cmake)
 # The build's and the suite's own: GoogleTest, groff for the page's test,
 # valgrind's memcheck, qemu-user for the other processors, the clang
 # builds and their sanitizer runtime, dpkg-buildflags for the
-# distributions' flags, and reuse for the licences and the SPDX document.
-set(own_tools - tar=tar=tar gzip=gzip=gzip git=git=git gpg=gpg=gnupg make=make=make
+# distributions' flags, reuse for the licences and the SPDX document, and
+# python3, whose http.server is the tests' web server; and rsync and ssh,
+# which publish.
+set(own_tools - tar=tar=tar gzip=gzip=gzip git=git=git gpg=gpg=gnupg make=make=make rsync=rsync=rsync ssh=ssh=openssh-client
     -=g++=g++ -=cmake=cmake -=gtest=libgtest-dev -=objdump=binutils -=groff=groff-base -=valgrind=valgrind
     -=qemu-x86_64=qemu-user -=clang++-16=clang-16 -=clang++-19=clang-19 -=clang-rt=libclang-rt-19-dev
-    -=dpkg-buildflags=dpkg-dev)
+    -=dpkg-buildflags=dpkg-dev -=python3=python3)
 list(REMOVE_AT own_tools 0)
 
 function(release_tools var)

@@ -23,7 +23,15 @@
 #                                  into MADE
 #   NAME_once(R WORK MADE)         its files made once a release
 #   NAME_sign(R KEY MADE)          its files in MADE signed with KEY
-#   NAME_repo(R WORK KEY MADE)     its repository, a folder in MADE
+#   NAME_repo(R WORK KEY MADE)     its repository, a folder in MADE, of its
+#                                  files in MADE and those that the folder
+#                                  holds already
+#   NAME_kept(VAR)                 VAR: the files of its repository that a
+#                                  publish keeps for good and gives to the
+#                                  next one's repo step, as rsync's patterns
+#                                  from the host's top (publish.cmake)
+#   NAME_entries(VAR)              VAR: those that name the rest, which a
+#                                  publish replaces, last
 include_guard(GLOBAL)
 set(channels source deb archive rpm pacman spdx)
 foreach(c IN LISTS channels)

@@ -4,18 +4,23 @@
 # files (NAME_sign of channels.cmake). Nothing of the key but its public
 # part is written anywhere.
 
-# signing_key(R KEY WORK): stops unless KEY is the fingerprint of a secret
-# key here that can sign unattended, and gpg is here. It signs a throw-away
-# file in the folder WORK to know.
+# signing_key(R KEY WORK [NO]): stops unless KEY is the fingerprint of a
+# secret key here that can sign unattended, and gpg is here, saying NO ("No
+# release" unless given) and why. It signs a throw-away file in the folder
+# WORK to know.
 function(signing_key r key w)
+  set(no "No release")
+  if(ARGN)
+    set(no "${ARGN}")
+  endif()
   set(gpg "${${r}_gpg}")
   if(NOT gpg)
-    stop("No release: WORD_SIGNING_KEY is given, and gpg is missing (apt-get install gnupg)")
+    stop("${no}: WORD_SIGNING_KEY is given, and gpg is missing (apt-get install gnupg)")
   endif()
   # A name or a short ID may match another key than the one meant.
   string(LENGTH "${key}" n)
   if(NOT key MATCHES "^[0-9A-Fa-f]+$" OR NOT (n EQUAL 40 OR n EQUAL 64))
-    stop("No release: WORD_SIGNING_KEY is \"${key}\", which is not a key's whole fingerprint (gpg --list-secret-keys --with-colons shows it on the line fpr)")
+    stop("${no}: WORD_SIGNING_KEY is \"${key}\", which is not a key's whole fingerprint (gpg --list-secret-keys --with-colons shows it on the line fpr)")
   endif()
   string(TOUPPER ${key} key)
   execute_process(COMMAND ${gpg} --batch --with-colons --list-secret-keys -- ${key}
@@ -23,12 +28,12 @@ function(signing_key r key w)
   # Its line sec, whose 12th field is the key's usage as a whole (S where it
   # or a subkey of it can sign now), and its fingerprint on the line after.
   if(NOT rc EQUAL 0 OR NOT keys MATCHES "(^|\n)sec:([^\n]*)\nfpr:+${key}:")
-    stop("No release: gpg has no secret key ${key} (WORD_SIGNING_KEY) in its GNUPGHOME")
+    stop("${no}: gpg has no secret key ${key} (WORD_SIGNING_KEY) in its GNUPGHOME")
   endif()
   string(REPLACE ":" ";" fields "${CMAKE_MATCH_2}")
   list(GET fields 10 usage)
   if(NOT usage MATCHES "S")
-    stop("No release: the key ${key} (WORD_SIGNING_KEY) cannot sign: it is expired, revoked or not for signing")
+    stop("${no}: the key ${key} (WORD_SIGNING_KEY) cannot sign: it is expired, revoked or not for signing")
   endif()
   # gpg may not ask for a passphrase: the release signs with no one there to
   # type it, and would otherwise fail only at its end.
@@ -40,7 +45,7 @@ function(signing_key r key w)
   if(NOT rc EQUAL 0)
     string(REGEX MATCH "[^\n]*\n?$" said "${err}")
     string(STRIP "${said}" said)
-    stop("No release: the key ${key} (WORD_SIGNING_KEY) cannot sign unattended (${said}); give gpg-agent its passphrase first, for example with gpg-preset-passphrase, as RELEASING.md shows")
+    stop("${no}: the key ${key} (WORD_SIGNING_KEY) cannot sign unattended (${said}); give gpg-agent its passphrase first, for example with gpg-preset-passphrase, as RELEASING.md shows")
   endif()
 endfunction()
 

@@ -41,43 +41,55 @@ function(deb_make r w row made)
 endfunction()
 
 function(deb_repo r w key made)
-  not_made(${r} "the apt repository" ftparchive)
-  if(NOT not_made)
-    processors(all)
-    set(debs "")
-    foreach(p IN LISTS all)
-      processor(${p} row)
-      deb_names(${r} row always name)
-      if(EXISTS ${made}/${name})
-        list(APPEND debs ${name})
-      endif()
-    endforeach()
-    if(debs)
-      apt_repo(${r} ${key} "${debs}" ${made} ${w})
+  file(GLOB debs ${made}/*.deb ${made}/apt/pool/main/*.deb)
+  if(debs)
+    not_made(${r} "the apt repository" ftparchive)
+    if(NOT not_made)
+      apt_repo(${r} ${key} ${made} ${w})
     endif()
   endif()
 endfunction()
 
-# apt_repo(R KEY DEBS MADE WORK): the apt repository of the Debian packages
-# DEBS in MADE, in MADE/apt, which a static web server can host: pool/main/
-# holds them, dists/stable/ the index of each architecture,
-# main/binary-ARCH/Packages and Packages.gz, and Release over them, signed
-# as InRelease and Release.gpg; and where the release's repo_url is given,
-# word.sources, the source that apt takes, with the key in it.
-# apt-ftparchive writes the indexes; WORK is for what is not kept.
-function(apt_repo r key debs made w)
+# What a publish keeps of the apt repository, every version's package, and
+# what it replaces last, the files that name the rest: the indexes that
+# apt takes by their hash (Acquire-By-Hash), by-hash/ beside each, never
+# change once written, and so go before them.
+function(deb_kept var)
+  set(${var} /apt/pool/main/*.deb PARENT_SCOPE)
+endfunction()
+
+function(deb_entries var)
+  set(${var} /apt/dists/*/InRelease /apt/dists/*/Release /apt/dists/*/Release.gpg /apt/dists/*/main/binary-*/Packages
+      /apt/dists/*/main/binary-*/Packages.gz /apt/word.sources PARENT_SCOPE)
+endfunction()
+
+# apt_repo(R KEY MADE WORK): the apt repository of the Debian packages in
+# MADE, in MADE/apt, which a static web server can host: pool/main/ holds
+# them, with those that are there already (a publish puts every earlier
+# version's there), dists/stable/ the index of each architecture,
+# main/binary-ARCH/Packages and Packages.gz, each also under its hash in
+# by-hash/, and Release over them, signed as InRelease and Release.gpg; and
+# where the release's repo_url is given, word.sources, the source that apt
+# takes, with the key in it. apt-ftparchive writes the indexes; WORK is for
+# what is not kept.
+function(apt_repo r key made w)
   set(repo ${made}/apt)
   set(dist ${repo}/dists/stable)
   set(ftparchive "${${r}_ftparchive}")
   set(gpg "${${r}_gpg}")
   set(url "${${r}_repo_url}")
-  set(archs "")
   file(MAKE_DIRECTORY ${repo}/pool/main)
+  file(GLOB debs RELATIVE ${made} ${made}/*.deb)
+  foreach(deb IN LISTS debs)
+    file(COPY_FILE ${made}/${deb} ${repo}/pool/main/${deb})
+  endforeach()
+  file(GLOB debs RELATIVE ${repo}/pool/main ${repo}/pool/main/*.deb)
+  set(archs "")
   foreach(deb IN LISTS debs)
     string(REGEX REPLACE "^.*_([^_]+)\\.deb$" "\\1" arch ${deb})
     list(APPEND archs ${arch})
-    file(COPY_FILE ${made}/${deb} ${repo}/pool/main/${deb})
   endforeach()
+  list(REMOVE_DUPLICATES archs)
   list(SORT archs)
   foreach(arch IN LISTS archs)
     set(index ${dist}/main/binary-${arch})
@@ -85,12 +97,20 @@ function(apt_repo r key debs made w)
     run("apt-ftparchive packages" ${ftparchive} --arch ${arch} packages pool
         WORKING_DIRECTORY ${repo} OUTPUT_FILE ${index}/Packages)
     run(gzip ${${r}_gzip} -9n -c ${index}/Packages OUTPUT_FILE ${index}/Packages.gz)
+    foreach(f IN ITEMS Packages Packages.gz)
+      foreach(hash IN ITEMS SHA256 SHA512)
+        file(${hash} ${index}/${f} sum)
+        file(MAKE_DIRECTORY ${index}/by-hash/${hash})
+        file(COPY_FILE ${index}/${f} ${index}/by-hash/${hash}/${sum})
+      endforeach()
+    endforeach()
   endforeach()
   string(REPLACE ";" " " archs "${archs}")
   set(field -o APT::FTPArchive::Release)
   run("apt-ftparchive release" ${ftparchive} ${field}::Origin=word ${field}::Label=word
       ${field}::Suite=stable ${field}::Codename=stable ${field}::Components=main
       "${field}::Architectures=${archs}" "${field}::Description=word, one random English word"
+      ${field}::Acquire-By-Hash=yes
       release ${dist} OUTPUT_FILE ${w}/Release)
   file(RENAME ${w}/Release ${dist}/Release)
   run("gpg --clearsign" ${gpg} --batch --armor --local-user ${key} --clearsign --output ${dist}/InRelease ${dist}/Release)

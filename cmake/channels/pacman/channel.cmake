@@ -49,11 +49,12 @@ endfunction()
 # repository of them, MADE/pacman, which a static web server can host: one
 # folder for each architecture, pacman/ARCH/, as pacman.conf's Server =
 # URL/pacman/$arch names it, holding its package and the package's
-# signature, and the database word.db that repo-add writes of them, signed
-# by it as word.db.sig; and the public key, as pacman/word-signing-key.asc.
-# repo-add links word.db and word.files, and their signatures, to the
-# archives it writes, word.db.tar.gz and word.files.tar.gz; here they are
-# copies, which any host serves.
+# signature, with those there already (a publish puts every earlier
+# version's there, for pacman -U), and the database word.db that repo-add
+# writes of the newest, signed by it as word.db.sig; and the public key, as
+# pacman/word-signing-key.asc. repo-add links word.db and word.files, and
+# their signatures, to the archives it writes, word.db.tar.gz and
+# word.files.tar.gz; here they are copies, which any host serves.
 
 function(pacman_sign r key made)
   file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
@@ -66,7 +67,8 @@ endfunction()
 # repo-add reads the packages with bsdtar, which its package lacks.
 function(pacman_repo r w key made)
   file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
-  if(NOT pkgs)
+  file(GLOB kept ${made}/pacman/*/*.pkg.tar.zst)
+  if(NOT pkgs AND NOT kept)
     return()
   endif()
   not_made(${r} "the pacman repository" repoadd bsdtar)
@@ -76,11 +78,24 @@ function(pacman_repo r w key made)
   set(repo ${made}/pacman)
   foreach(pkg IN LISTS pkgs)
     string(REGEX REPLACE "^.*-([^-]+)\\.pkg\\.tar\\.zst$" "\\1" arch ${pkg})
+    file(MAKE_DIRECTORY ${repo}/${arch})
+    file(COPY_FILE ${made}/${pkg} ${repo}/${arch}/${pkg})
+    file(COPY_FILE ${made}/${pkg}.sig ${repo}/${arch}/${pkg}.sig)
+  endforeach()
+  file(GLOB archs LIST_DIRECTORIES true RELATIVE ${repo} ${repo}/*)
+  foreach(arch IN LISTS archs)
     set(dir ${repo}/${arch})
-    file(MAKE_DIRECTORY ${dir})
-    file(COPY_FILE ${made}/${pkg} ${dir}/${pkg})
-    file(COPY_FILE ${made}/${pkg}.sig ${dir}/${pkg}.sig)
-    run("repo-add of ${pkg}" ${${r}_repoadd} --quiet --nocolor --sign --key ${key} ${dir}/word.db.tar.gz ${dir}/${pkg})
+    file(GLOB held RELATIVE ${dir} ${dir}/*.pkg.tar.zst)
+    if(NOT IS_DIRECTORY ${dir} OR NOT held)
+      continue()
+    endif()
+    list(SORT held COMPARE NATURAL)
+    list(GET held -1 newest)
+    file(GLOB old ${dir}/word.db* ${dir}/word.files*)
+    if(old)
+      file(REMOVE ${old})
+    endif()
+    run("repo-add of ${newest}" ${${r}_repoadd} --quiet --nocolor --sign --key ${key} ${dir}/word.db.tar.gz ${dir}/${newest})
     foreach(f IN ITEMS db files)
       foreach(s IN ITEMS "" .sig)
         file(REMOVE ${dir}/word.${f}${s})
@@ -89,4 +104,15 @@ function(pacman_repo r w key made)
     endforeach()
   endforeach()
   file(COPY_FILE ${made}/word-signing-key.asc ${repo}/word-signing-key.asc)
+endfunction()
+
+# What a publish keeps of the pacman repository, every version's package
+# and signature, and what it replaces last: the database, its signature and
+# its copies, which name the newest.
+function(pacman_kept var)
+  set(${var} /pacman/*/*.pkg.tar.zst /pacman/*/*.pkg.tar.zst.sig PARENT_SCOPE)
+endfunction()
+
+function(pacman_entries var)
+  set(${var} /pacman/*/word.db* /pacman/*/word.files* /pacman/word-signing-key.asc PARENT_SCOPE)
 endfunction()

@@ -97,12 +97,26 @@ endfunction()
 function(rpm_repo r w key made)
   file(GLOB rpms RELATIVE ${made} ${made}/*.rpm)
   list(FILTER rpms EXCLUDE REGEX "\\.src\\.rpm$")
-  if(rpms)
+  file(GLOB kept ${made}/dnf/*.rpm)
+  if(rpms OR kept)
     not_made(${r} "the dnf repository" createrepo)
     if(NOT not_made)
       dnf_repo(${r} ${key} "${rpms}" ${made})
     endif()
   endif()
+endfunction()
+
+# What a publish keeps of the rpm-md repository, every version's RPM, and
+# what it replaces last: repomd.xml and its signature, which name the rest
+# of repodata/, whose names createrepo_c makes of their sums, so that they
+# never change once written.
+function(rpm_kept var)
+  set(${var} /dnf/*.rpm PARENT_SCOPE)
+endfunction()
+
+function(rpm_entries var)
+  set(${var} /dnf/repodata/repomd.xml /dnf/repodata/repomd.xml.asc /dnf/repodata/repomd.xml.key
+      /dnf/word-signing-key.asc /dnf/word.repo PARENT_SCOPE)
 endfunction()
 
 # rpmbuild(R DIR ARGS...): rpmbuild ARGS, in the private top folder DIR, run
