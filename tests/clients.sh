@@ -135,14 +135,15 @@ zyp() {
     ZYPP_CONF=$r.zypp.conf ZYPP_LOGFILE=$r.zypper.log zypper --root "$r" --non-interactive --no-color "$@"
 }
 # zypper_root ROOT [ARCH]: a new throw-away root whose rpm has taken in the
-# release's key, as the guide says after its fingerprint is checked, and
+# release's key, as the guide says after its fingerprint is checked (not
+# what the host serves now), and
 # ROOT.zypp.conf, which gives zypper the architecture ARCH where one is
 # given, else this machine's.
 zypper_root() {
     rm -rf "$1" "$1.zypp.conf" "$1.zypper.log"
     mkdir -p "$1"
     printf '[main]\n%s\n' "${2:+arch = $2}" > "$1.zypp.conf"
-    rpm --root "$1" --import "$host/$dnfdir/word-signing-key.asc"
+    rpm --root "$1" --import "$fix/signed/$signkey"
 }
 # zypper_add ROOT: the repository added to ROOT by the guide's command, at
 # the host's address.
@@ -153,23 +154,30 @@ zypper_add() {
     zyp "$1" addrepo $add
 }
 # dnf_in ROOT ARGS...: dnf on the throw-away root ROOT, with the
-# repository as a user puts it into /etc/yum.repos.d/.
+# repository as a user puts it into /etc/yum.repos.d/, unattended;
+# dnf_asking ROOT ARGS..., the same with no -y, asking where it would.
 dnf_in() {
     r=$1
     shift
-    dnf -y --installroot="$r" --setopt=reposdir="$r/etc/yum.repos.d" --setopt=cachedir="$r/var/cache/dnf" \
+    dnf_asking "$r" -y "$@"
+}
+dnf_asking() {
+    r=$1
+    shift
+    dnf --installroot="$r" --setopt=reposdir="$r/etc/yum.repos.d" --setopt=cachedir="$r/var/cache/dnf" \
         --releasever="$version" --nodocs "$@"
 }
 # dnf_root ROOT: a new throw-away root with word.repo, as a user puts it
-# into /etc/yum.repos.d/, and the key that it names, which the user
-# checked, in /etc/pki/rpm-gpg/: the root's, which dnf, reading the key
-# from the machine's own folders, is given by its path.
+# into /etc/yum.repos.d/, and the key that it names in /etc/pki/rpm-gpg/,
+# the release's, which the user checked (not what the host serves now):
+# the root's, which dnf, reading the key from the machine's own folders, is
+# given by its path.
 dnf_root() {
     rm -rf "$1"
     mkdir -p "$1/etc/yum.repos.d"
     grep -qx 'gpgkey=file:///etc/pki/rpm-gpg/word-signing-key.asc' "$host/$dnfdir/word.repo" ||
         { cat "$host/$dnfdir/word.repo"; fail "word.repo does not name the key file in /etc/pki/rpm-gpg/"; exit 1; }
-    install -D -m 0644 "$host/$dnfdir/word-signing-key.asc" "$1/etc/pki/rpm-gpg/word-signing-key.asc"
+    install -D -m 0644 "$fix/signed/$signkey" "$1/etc/pki/rpm-gpg/word-signing-key.asc"
     sed "s|^gpgkey=file://|gpgkey=file://$1|" "$host/$dnfdir/word.repo" > "$1/etc/yum.repos.d/word.repo"
 }
 

@@ -81,6 +81,15 @@ metadata_expire=1h"
     # The guide tells of dnf's two questions about the key: for the
     # repository's signature, then for the package's.
     same "the times dnf asked to import the key" "$(grep -c '^Importing GPG key' "$tmp/log")" 2
+    # With no one to answer and no -y, dnf takes no for the answer, and says
+    # what the guide says it does.
+    says=$(tr '\n' ' ' < "$guide" | grep -o 'and says `[^`]*`' | sed 's/^and says `//; s/`$//')
+    [ -n "$says" ] || fail "${guide##*/} does not say what dnf says with no terminal"
+    dnf_root "$r"
+    dnf_asking "$r" install word < /dev/null > "$tmp/log" 2>&1
+    [ -e "$r/usr/bin/word" ] && fail "dnf with no one to answer installed word"
+    grep -qF "$says" "$tmp/log" || { cat "$tmp/log"; fail "dnf with no one to answer did not say \"$says\""; }
+    echo "dnf with no one to answer: $(grep -F "$says" "$tmp/log")"
 
     # What dnf must refuse (Release.repos made each), each put on the host
     # in turn: it installs nothing then.
@@ -125,6 +134,7 @@ zypper)
         echo "zypper of $what:"
         grep -E 'Signature|verif|[Dd]igest|BAD' "$tmp/log" | sed 's/^/  /'
         case $what in
+        *"RPMs signed by another key"*) says='Signature verification failed [4-Signatures public key is not available]' ;;
         *RPM*) says='Payload SHA256 ALT digest: BAD' ;;
         *) says='Signature verification failed for repomd.xml' ;;
         esac
