@@ -13,8 +13,8 @@
 #          missing: each is one line, the rest is made, of the changelog's time
 # fails    makes them with a tar that fails: the release must stop, naming
 #          the step, and leave no file behind; and where an earlier release
-#          is, that one and a key that is not there each stop it, leaving
-#          the earlier one as it was
+#          is, that one, a key that is not there and Ctrl-C each stop it,
+#          leaving the earlier one as it was, and no work folder
 # owner    makes them from a clone that another user owns, which git
 #          refuses: the release must stop and say how to allow it (as root
 #          only; skipped, 77, otherwise)
@@ -92,6 +92,26 @@ fails)
         diff -r "$tmp/earlier" "$tmp/kept" > /dev/null || fail "a release stopped by $how did not leave the earlier one as it was"
         [ -e "$tmp/kept-work" ] && fail "a release stopped by $how left its work folder"
     done
+    # Stopped by Ctrl-C, as the target release runs it, under tidy.sh: here
+    # in its tar, which waits to be stopped, in a process group of its own,
+    # which the interrupt goes to as a terminal sends it (and which takes
+    # it: a shell's background job would ignore it).
+    printf '#!/bin/sh\ntouch "%s"\nexec sleep 30\n' "$tmp/waiting" > "$tmp/tar"
+    setsid env --default-signal=INT sh "$src/cmake/release/tidy.sh" "$tmp/kept-work" "$cmake" "$@" -Dtar="$tmp/tar" \
+        -Dout="$tmp/kept" -P "$src/cmake/release/release.cmake" > "$tmp/log" 2>&1 &
+    pid=$!
+    i=0
+    while [ ! -e "$tmp/waiting" ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done
+    [ -e "$tmp/kept-work" ] || fail "the release had no work folder while it ran"
+    kill -INT "-$pid"
+    i=0
+    # (Once it ends, it is a zombie until waited for.)
+    running() { case $(ps -o stat= -p $pid) in Z* | "") return 1 ;; esac; }
+    while running && [ $i -lt 100 ]; do sleep 0.1; i=$((i + 1)); done
+    running && { fail "the release went on after Ctrl-C"; kill -KILL "-$pid"; }
+    wait $pid && fail "the release stopped by Ctrl-C exited 0"
+    diff -r "$tmp/earlier" "$tmp/kept" > /dev/null || fail "a release stopped by Ctrl-C did not leave the earlier one as it was"
+    [ -e "$tmp/kept-work" ] && fail "a release stopped by Ctrl-C left its work folder"
     ;;
 owner)
     if [ "$(id -u)" != 0 ] || ! id nobody > /dev/null 2>&1 || ! checkout; then
