@@ -6,7 +6,8 @@
 # (release.sh says what the arguments are.) It makes this processor's files
 # with the key: SHA256SUMS.asc and the RPM verify with the public key file
 # and fail once a byte has changed, and the Arch package verifies by its
-# .sig; the files are the unsigned ones but for the RPM's signature and the
+# .sig, and the source archive by its .sig, which source/ holds with it;
+# the files are the unsigned ones but for the RPM's signature and the
 # package's; no secret of the key is in any of them; and a key
 # that cannot sign, one whose passphrase the agent does not hold, or gpg
 # missing, stops the release before it builds anything. The key has a
@@ -71,13 +72,14 @@ EOF2
     same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
         "$({ ls "$out" | grep -xF "$(printf '%s\n' "$deb" "$archive" $rpms "$srcball" "$srpm" "$spdx" "$sums")"
              echo "$sumsig"; echo "$signkey"; command -v apt-ftparchive > /dev/null && named apt
+             [ -f "$out/$srcball" ] && named source.sig && named sources
              command -v createrepo_c > /dev/null && [ -n "$signedrpms" ] && named dnf
              [ -n "$pkg" ] && echo "$pkg" && named arch.sig "$debian" && command -v repo-add > /dev/null && command -v bsdtar > /dev/null &&
                  named pacman; } |
              LC_ALL=C sort)"
     sums "$s"
     # Every file but the RPMs is the unsigned release's.
-    for f in $(cd "$s" && ls | grep -vxF "$(printf '%s\n' "$sums" "$sumsig" "$signkey" "$repos" $signedrpms "$(named arch.sig "$debian")")"); do
+    for f in $(cd "$s" && ls | grep -vxF "$(printf '%s\n' "$sums" "$sumsig" "$signkey" "$repos" $signedrpms "$(named arch.sig "$debian")" "$(named source.sig)")"); do
         cmp -s "$s/$f" "$out/$f" || fail "the signed release's $f is not the unsigned one's"
     done
 
@@ -95,6 +97,18 @@ EOF2
         sig=$(named arch.sig "$debian")
         GNUPGHOME=$u gpg --batch --verify "$s/$sig" "$s/$pkg" > "$tmp/gpg" 2>&1 &&
             grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify $sig $pkg fails"; }
+    fi
+    # The source archive's signature, as makepkg checks it, and the folder
+    # of the two that the host keeps.
+    if [ -f "$s/$srcball" ]; then
+        sig=$(named source.sig)
+        GNUPGHOME=$u gpg --batch --verify "$s/$sig" "$s/$srcball" > "$tmp/gpg" 2>&1 &&
+            grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify $sig $srcball fails"; }
+        d=$s/$(named sources)
+        same "the files of $(named sources)/" "$(ls -A "$d" 2>&1)" "$(printf '%s\n' "$srcball" "$sig")"
+        for f in "$srcball" "$sig"; do
+            cmp -s "$d/$f" "$s/$f" || fail "$(named sources)/$f is not the release's $f"
+        done
     fi
     # SHA256SUMS with one byte changed, the first letter of a sum.
     sed '1s/[a-f]/0/' "$s/$sums" > "$tmp/changed-sums"
