@@ -103,8 +103,8 @@ checkout() {
 # name of that when, which of them (1 the first): deb, archive, rpm, arch
 # (the Arch package) and arch.sig, for a processor; source, source.sig,
 # srpm, spdx, sums, sums.asc, key, and the folders apt, dnf and pacman, the
-# repositories, and sources, the source archive as the host keeps it, once
-# a release.
+# repositories, sources, the source archive as the host keeps it, and aur,
+# once a release.
 channel() {
     case $1 in
     deb | archive | rpm | source | spdx | sums) echo "$1 always" ;;
@@ -117,7 +117,8 @@ channel() {
     key) echo "sign signed" ;;
     apt) echo "deb signed" ;;
     dnf) echo "rpm signed" ;;
-    pacman) echo "pacman signed" ;;
+    pacman) echo "pacman signed 1" ;;
+    aur) echo "pacman signed 2" ;;
     *) echo "channel: no kind of file $1" >&2; return 2 ;;
     esac
 }
