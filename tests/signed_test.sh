@@ -9,8 +9,9 @@
 # .sig, and the source archive by its .sig, which source/ holds with it;
 # the files are the unsigned ones but for the RPM's signature and the
 # package's; no secret of the key is in any of them; and a key
-# that cannot sign, one whose passphrase the agent does not hold, or gpg
-# missing, stops the release before it builds anything. The key has a
+# that cannot sign, one whose passphrase the agent does not hold, gpg
+# missing, or a WORD_REPO_URL that the PKGBUILD of aur/ cannot hold, stops
+# the release before it builds anything. The key has a
 # passphrase, given to its agent first as RELEASING.md says. Skipped (77)
 # where gpg is missing.
 . "$(dirname "$0")/release.sh"
@@ -45,9 +46,10 @@ signed)
     done
     # A README that names no key, or another: each stops at once too,
     # before it builds anything (it says it made or built nothing), saying
-    # what to write there; and an
-    # unsigned release whose README names a key goes on, as the suite's
-    # unsigned releases must on the commit of a signed one.
+    # what to write there, as does a WORD_REPO_URL that the PKGBUILD of aur/
+    # cannot hold; and an unsigned release whose README names a key goes
+    # on, as the suite's unsigned releases must on the commit of a signed
+    # one.
     readme_of "$other" > "$tmp/other.md"
     readme_of "$locked" > "$tmp/locked.md"
     while IFS='|' read -r what values says; do
@@ -59,6 +61,8 @@ signed)
     done <<EOF2
 a README that names no key|-Dkey=$locked|README.md does not name the key that signs the release; write "Key fingerprint: $locked" as its line
 a README that names another key|-Dkey=$locked -Dreadme=$tmp/other.md|other.md does not name the key that signs the release
+a WORD_REPO_URL with a $, which bash would expand in aur/'s PKGBUILD|-Dkey=$locked -Dreadme=$tmp/locked.md -Durl=https://example.org/\$HOME|WORD_REPO_URL is "https://example.org/\$HOME", which the PKGBUILD of aur/ cannot take
+a WORD_REPO_URL with a ::, which makepkg takes for a file name's end|-Dkey=$locked -Dreadme=$tmp/locked.md -Durl=https://example.org/a::b|WORD_REPO_URL is "https://example.org/a::b", which the PKGBUILD of aur/ cannot take
 EOF2
     release "$tmp/unsigned" "$@" -Dreadme="$tmp/locked.md" -Dwithout="git;rpmbuild;reuse;$(others | names)" ||
         { cat "$tmp/log"; fail "an unsigned release whose README names a key did not go on"; }
