@@ -99,12 +99,17 @@ checkout() {
 # release file's name of its own: each asks named.
 #
 # channel WHAT: the manifest's channel and when of WHAT, the tests' word for
-# a kind of the release's files: deb, archive, rpm, arch (the Arch package)
-# and arch.sig, for a processor; source, srpm, spdx, sums, sums.asc, key,
-# and the repositories apt, dnf and pacman, once a release.
+# a kind of the release's files, and where the channel has more than one
+# name of that when, which of them (1 the first): deb, archive, rpm, arch
+# (the Arch package) and arch.sig, for a processor; source, source.sig,
+# srpm, spdx, sums, sums.asc, key, and the folders apt, dnf and pacman, the
+# repositories, sources, the source archive as the host keeps it, and aur,
+# once a release.
 channel() {
     case $1 in
     deb | archive | rpm | source | spdx | sums) echo "$1 always" ;;
+    source.sig) echo "source signed 1" ;;
+    sources) echo "source signed 2" ;;
     arch) echo "pacman always" ;;
     arch.sig) echo "pacman signed" ;;
     srpm) echo "rpm always" ;;
@@ -112,7 +117,8 @@ channel() {
     key) echo "sign signed" ;;
     apt) echo "deb signed" ;;
     dnf) echo "rpm signed" ;;
-    pacman) echo "pacman signed" ;;
+    pacman) echo "pacman signed 1" ;;
+    aur) echo "pacman signed 2" ;;
     *) echo "channel: no kind of file $1" >&2; return 2 ;;
     esac
 }
@@ -126,7 +132,8 @@ named() {
         { echo "FAIL: there is no $build/release-manifest, which configuring writes" >&2; return 2; }
     ch=$(channel "$1") || return 2
     set -- "${2:--}" $ch
-    awk -v p="$1" -v c="$2" -v w="$3" '$1 == p && $2 == c && $3 == w { sub(/\/$/, "", $4); print $4 }' \
+    awk -v p="$1" -v c="$2" -v w="$3" -v n="${4:-0}" \
+        '$1 == p && $2 == c && $3 == w && (n == 0 || ++i == n) { sub(/\/$/, "", $4); print $4 }' \
         "$build/release-manifest"
 }
 # fact NAME: the package's fact NAME (name, version, summary, packager,

@@ -46,7 +46,7 @@ $spdx"
     same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
     [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
     same "what the release says of signing" "$(grep -F 'signed' "$tmp/log")" \
-        "-- Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no $sumsig, $signkey, $(named apt)/, $(named dnf)/ or $(named pacman)/"
+        "-- Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no $sumsig, $signkey, $(named source.sig), $(named sources)/, $(named apt)/, $(named dnf)/, $(named pacman)/ or $(named aur)/"
     ;;
 bare)
     # In a checkout without git, cmake/cpack/commit-time is not filled in, and the

@@ -3,7 +3,7 @@
 # source, with makepkg as a normal user (nobody, where the test runs as
 # root):
 #
-#   makepkg_test.sh archive cmake srcdir builddir list version shipped ROWS -- VALUE...
+#   makepkg_test.sh archive|aur cmake srcdir builddir list version shipped ROWS -- VALUE...
 #
 # (release.sh says what the arguments are.)
 #
@@ -19,11 +19,21 @@
 #          throw-away root, its word runs (as root only; as another user it
 #          is built and looked at, not installed); and the release's own
 #          Arch package of this processor holds the same files and fields
+# aur      the PKGBUILD of aur/ of the signed release that Release.repos
+#          made, alone in a folder, downloading the release's source/ as
+#          the host keeps it, served over HTTP: makepkg checks the archive
+#          by its sum and by its signature, with the release's key in the
+#          user's keyring, and builds the package; its --printsrcinfo is
+#          aur/.SRCINFO; and it refuses the archive changed on the host,
+#          and a signature by another key, whether the user has that key
+#          or not, each with its own error
 #
 # It exits 77 (skipped) where makepkg, bsdtar, fakeroot or pacman is
 # missing, the release made no source archive, or this machine is of no
-# processor that the PKGBUILD names. Debian's pacman has no database of the
-# packages here, so makepkg is given --nodeps.
+# processor that the PKGBUILD names; aur too where gpg, curl or python3 is
+# missing or Release.repos made no signed release (it does as root only).
+# Debian's pacman has no database of the packages here, so makepkg is
+# given --nodeps.
 . "$(dirname "$0")/release.sh"
 . "$(dirname "$0")/flags.sh"
 
@@ -218,8 +228,123 @@ license = Unlicense"
         echo "pacman -U: installed into a throw-away root, where its word ran"
     fi
     ;;
+aur)
+    . "$(dirname "$0")/clients.sh"
+    for t in gpg:gnupg curl:curl /usr/bin/python3:python3; do
+        command -v "${t%%:*}" > /dev/null || { echo "skipped: ${t%%:*} is missing (apt-get install ${t#*:})"; exit 77; }
+    done
+    s=$fix/signed
+    [ -d "$s" ] && [ -s "$fix/key" ] ||
+        { echo "skipped: Release.repos made no signed release into $fix (it makes one as root only, with gpg)"; exit 77; }
+    a=$s/$(named aur) sources=$(named sources) sig=$(named source.sig)
+    [ -f "$a/PKGBUILD" ] && [ -f "$a/.SRCINFO" ] || { ls -A "$s" "$a"; fail "the signed release has no $(named aur)/PKGBUILD and .SRCINFO"; exit 1; }
+    [ -f "$s/$sources/$srcball" ] && [ -f "$s/$sources/$sig" ] || { fail "the signed release has no $sources/$srcball and $sig"; exit 1; }
+    # The other key of keys, which signs what makepkg must refuse.
+    keys
+    # The host: the release's source/ as the publish puts it, served over
+    # HTTP on a port that the server picks and says; stopped on exit.
+    h=$tmp/host
+    mkdir "$h" && cp -R "$s/$sources" "$h/$sources" || { fail "could not copy $sources/ to the host"; exit 1; }
+    /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory "$h" 0 > "$tmp/server" 2>&1 &
+    server=$!
+    trap 'kill "$server" 2> /dev/null
+          [ -d "$u/.gnupg" ] && as_user "$u" env GNUPGHOME="$u/.gnupg" gpgconf --kill all 2> /dev/null
+          for g in "$HOME/.gnupg" "$tmp/gnupg" "$tmp/other"; do
+              [ -d "$g" ] && GNUPGHOME=$g gpgconf --kill all
+          done 2> /dev/null; rm -rf "$tmp"' EXIT
+    port=""
+    for i in $(seq 100); do
+        port=$(sed -n 's/^Serving HTTP on 127\.0\.0\.1 port \([0-9]*\) .*/\1/p' "$tmp/server")
+        [ -n "$port" ] || ! kill -0 "$server" 2> /dev/null && break
+        sleep 0.1
+    done
+    [ -n "$port" ] || { cat "$tmp/server"; fail "python3 -m http.server did not say its port"; exit 1; }
+    # The release was made for the host file://$host/ (clients.sh): its
+    # PKGBUILD's addresses are there, and are changed to the server's, so
+    # that makepkg downloads the two over HTTP, as from the project's host.
+    from=file://$host/$sources/ to=http://127.0.0.1:$port/$sources/
+    grep -q "^source=(\"$from" "$a/PKGBUILD" || { grep '^source=' "$a/PKGBUILD"; fail "aur/PKGBUILD's source is not at $from"; exit 1; }
+    awk -v from="$from" -v to="$to" '{ while ((i = index($0, from)) > 0) $0 = substr($0, 1, i - 1) to substr($0, i + length(from)); print }' \
+        "$a/PKGBUILD" > "$tmp/PKGBUILD"
+    grep -qF "$from" "$tmp/PKGBUILD" && fail "the PKGBUILD still downloads from $from"
+    # makepkg downloads with Arch's own agent for http.
+    echo "DLAGENTS=('http::/usr/bin/curl -gqb \"\" -fLC - --retry 3 --retry-delay 3 -o %o %u')" >> "$u/makepkg.conf"
+    # The user's keyring, with the release's key taken in from its file.
+    mkdir -m 700 "$u/.gnupg"
+    as_user "$u" env GNUPGHOME="$u/.gnupg" gpg --batch --import "$s/$signkey" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "gpg cannot import $signkey"; exit 1; }
+
+    # pkgbuild_in DIR: the folder DIR of the user's, made anew with the
+    # PKGBUILD of the server alone in it. mkpkg DIR ARGS...: makepkg ARGS
+    # there, as the user, its output in $tmp/log.
+    pkgbuild_in() { rm -rf "$u/$1" && mkdir "$u/$1" && cp "$tmp/PKGBUILD" "$u/$1/"; }
+    mkpkg() {
+        dir=$u/$1
+        shift
+        (cd "$dir" && as_user "$u" env GNUPGHOME="$u/.gnupg" makepkg --config "$u/makepkg.conf" --nocolor "$@") < /dev/null > "$tmp/log" 2>&1
+    }
+    # checked HEADING: what makepkg said of each file under its line ==> HEADING.
+    checked() { awk -v h="==> $1" '$0 == h { f = 1; next } /^==> / { f = 0 } f && /^    / { sub(/^ +/, ""); print }' "$tmp/log"; }
+
+    pkgbuild_in verified
+    mkpkg verified --verifysource || { cat "$tmp/log"; fail "makepkg --verifysource of aur/PKGBUILD failed"; }
+    same "makepkg's check of the sums" "$(checked 'Validating source files with sha256sums...')" "$srcball ... Passed
+$sig ... Skipped"
+    same "makepkg's check of the signatures" "$(checked 'Verifying source file signatures with gpg...')" "$srcball ... Passed"
+    grep -q "\"GET /$sources/$sig HTTP" "$tmp/server" || { cat "$tmp/server"; fail "makepkg did not download $sig from the server"; }
+    echo "makepkg --verifysource, from the server: $(checked 'Validating source files with sha256sums...' | head -n1) (sha256), $(checked 'Verifying source file signatures with gpg...') (gpg)"
+
+    # What the AUR reads of it, as makepkg prints it of the release's own.
+    mkdir "$u/srcinfo" && cp "$a/PKGBUILD" "$u/srcinfo/"
+    mkpkg srcinfo --printsrcinfo || { cat "$tmp/log"; fail "makepkg --printsrcinfo failed"; }
+    cmp -s "$tmp/log" "$a/.SRCINFO" || { diff "$tmp/log" "$a/.SRCINFO"; fail "aur/.SRCINFO is not what makepkg --printsrcinfo prints"; }
+    echo "aur/.SRCINFO is makepkg --printsrcinfo's, $(wc -l < "$a/.SRCINFO") lines"
+
+    # The package, built of what it downloaded and checked.
+    mkpkg verified --nodeps --nocheck || { tail -n 60 "$tmp/log"; fail "makepkg of aur/PKGBUILD failed"; }
+    if [ ! -f "$u/verified/$pkg" ]; then
+        ls "$u/verified"; fail "makepkg of aur/PKGBUILD made no $pkg"
+    else
+        same "the fields of $pkg" \
+            "$(bsdtar -xOf "$u/verified/$pkg" .PKGINFO | grep -E '^(pkgname|pkgver|arch|license|depend) = ')" \
+            "pkgname = word
+pkgver = $version-$rel
+arch = $carch
+license = MIT
+license = Unlicense"
+        x=$tmp/x
+        mkdir "$x" && bsdtar -xf "$u/verified/$pkg" -C "$x" usr/bin/word || fail "bsdtar cannot unpack $pkg"
+        runs "$x/usr/bin/word"
+        echo "makepkg of aur/PKGBUILD: $pkg, whose word runs"
+    fi
+
+    # What makepkg must refuse, each on the host in place of source/, the
+    # release's with CHANGE made in it: WHAT|ERROR|LINE|CHANGE, makepkg's
+    # error and what it says of the file that it refuses. The other key's
+    # public part goes into the user's keyring last: validpgpkeys must
+    # refuse it still.
+    n=0
+    while IFS='|' read -r what says line change; do
+        n=$((n + 1))
+        rm -rf "${h:?}/$sources" && cp -R "$s/$sources" "$h/$sources" || { fail "could not put $sources/ on the host"; continue; }
+        (cd "$h/$sources" && eval "$change") < /dev/null > "$tmp/change" 2>&1 || { cat "$tmp/change"; fail "could not make $what"; continue; }
+        pkgbuild_in refused-$n
+        if mkpkg refused-$n --verifysource; then
+            fail "makepkg took $what"
+        elif ! grep -qxF "==> ERROR: $says" "$tmp/log" || ! grep -qxF "    $line" "$tmp/log"; then
+            cat "$tmp/log"
+            fail "makepkg refused $what, but did not say \"$says\" and \"$line\""
+        else
+            echo "makepkg --verifysource of $what: $line; $says"
+        fi
+    done <<EOF2
+an archive changed on the host|One or more files did not pass the validity check!|$srcball ... FAILED|printf x | dd of=$srcball bs=1 seek=1000 conv=notrunc
+a signature by a key that the user has not|One or more PGP signatures could not be verified!|$srcball ... FAILED (unknown public key $(echo "$other" | tail -c 17))|GNUPGHOME=$tmp/other gpg --batch --yes --local-user $other --detach-sign -o $sig $srcball
+a signature by a key that the user has, which validpgpkeys does not name|One or more PGP signatures could not be verified!|$srcball ... FAILED (invalid public key $other)|GNUPGHOME=$tmp/other gpg --batch --yes --local-user $other --detach-sign -o $sig $srcball && as_user "$u" env GNUPGHOME="$u/.gnupg" gpg --batch --import "$tmp/other.pub"
+EOF2
+    ;;
 *)
-    echo "usage: makepkg_test.sh archive cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: makepkg_test.sh archive|aur cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac

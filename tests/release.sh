@@ -37,9 +37,10 @@ out=$build/test-release
 grep -E ' tree=(here|yes)( |$)' "$rows" > "$tmp/rows"
 others() { tail -n +2 "$rows"; }
 # The files made once a release, by their names in the manifest (check.sh's
-# named), and the package release number, $rel.
+# named), and the package release number, $rel; $repos, the folders of a
+# signed release, one a line.
 srcball=$(named source) srpm=$(named srpm) spdx=$(named spdx) sums=$(named sums) sumsig=$(named sums.asc)
-signkey=$(named key) repos=$(printf '%s\n' "$(named apt)" "$(named dnf)" "$(named pacman)")
+signkey=$(named key) repos=$(printf '%s\n' "$(named sources)" "$(named apt)" "$(named dnf)" "$(named pacman)" "$(named aur)")
 rel=$(fact release)
 [ -n "$srcball" ] && [ -n "$sums" ] && [ -n "$rel" ] || { echo "FAIL: no names in $build/release-manifest or $build/package-facts"; exit 1; }
 # row ROW: its columns by name, and $rpmarch, the RPM architecture; the

@@ -6,10 +6,12 @@
 # (release.sh says what the arguments are.) It makes this processor's files
 # with the key: SHA256SUMS.asc and the RPM verify with the public key file
 # and fail once a byte has changed, and the Arch package verifies by its
-# .sig; the files are the unsigned ones but for the RPM's signature and the
+# .sig, and the source archive by its .sig, which source/ holds with it;
+# the files are the unsigned ones but for the RPM's signature and the
 # package's; no secret of the key is in any of them; and a key
-# that cannot sign, one whose passphrase the agent does not hold, or gpg
-# missing, stops the release before it builds anything. The key has a
+# that cannot sign, one whose passphrase the agent does not hold, gpg
+# missing, or a WORD_REPO_URL that the PKGBUILD of aur/ cannot hold, stops
+# the release before it builds anything. The key has a
 # passphrase, given to its agent first as RELEASING.md says. Skipped (77)
 # where gpg is missing.
 . "$(dirname "$0")/release.sh"
@@ -44,9 +46,10 @@ signed)
     done
     # A README that names no key, or another: each stops at once too,
     # before it builds anything (it says it made or built nothing), saying
-    # what to write there; and an
-    # unsigned release whose README names a key goes on, as the suite's
-    # unsigned releases must on the commit of a signed one.
+    # what to write there, as does a WORD_REPO_URL that the PKGBUILD of aur/
+    # cannot hold; and an unsigned release whose README names a key goes
+    # on, as the suite's unsigned releases must on the commit of a signed
+    # one.
     readme_of "$other" > "$tmp/other.md"
     readme_of "$locked" > "$tmp/locked.md"
     while IFS='|' read -r what values says; do
@@ -58,6 +61,8 @@ signed)
     done <<EOF2
 a README that names no key|-Dkey=$locked|README.md does not name the key that signs the release; write "Key fingerprint: $locked" as its line
 a README that names another key|-Dkey=$locked -Dreadme=$tmp/other.md|other.md does not name the key that signs the release
+a WORD_REPO_URL with a $, which bash would expand in aur/'s PKGBUILD|-Dkey=$locked -Dreadme=$tmp/locked.md -Durl=https://example.org/\$HOME|WORD_REPO_URL is "https://example.org/\$HOME", which the PKGBUILD of aur/ cannot take
+a WORD_REPO_URL with a ::, which makepkg takes for a file name's end|-Dkey=$locked -Dreadme=$tmp/locked.md -Durl=https://example.org/a::b|WORD_REPO_URL is "https://example.org/a::b", which the PKGBUILD of aur/ cannot take
 EOF2
     release "$tmp/unsigned" "$@" -Dreadme="$tmp/locked.md" -Dwithout="git;rpmbuild;reuse;$(others | names)" ||
         { cat "$tmp/log"; fail "an unsigned release whose README names a key did not go on"; }
@@ -71,13 +76,14 @@ EOF2
     same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
         "$({ ls "$out" | grep -xF "$(printf '%s\n' "$deb" "$archive" $rpms "$srcball" "$srpm" "$spdx" "$sums")"
              echo "$sumsig"; echo "$signkey"; command -v apt-ftparchive > /dev/null && named apt
+             [ -f "$out/$srcball" ] && named source.sig && named sources
              command -v createrepo_c > /dev/null && [ -n "$signedrpms" ] && named dnf
              [ -n "$pkg" ] && echo "$pkg" && named arch.sig "$debian" && command -v repo-add > /dev/null && command -v bsdtar > /dev/null &&
                  named pacman; } |
              LC_ALL=C sort)"
     sums "$s"
     # Every file but the RPMs is the unsigned release's.
-    for f in $(cd "$s" && ls | grep -vxF "$(printf '%s\n' "$sums" "$sumsig" "$signkey" "$repos" $signedrpms "$(named arch.sig "$debian")")"); do
+    for f in $(cd "$s" && ls | grep -vxF "$(printf '%s\n' "$sums" "$sumsig" "$signkey" "$repos" $signedrpms "$(named arch.sig "$debian")" "$(named source.sig)")"); do
         cmp -s "$s/$f" "$out/$f" || fail "the signed release's $f is not the unsigned one's"
     done
 
@@ -95,6 +101,18 @@ EOF2
         sig=$(named arch.sig "$debian")
         GNUPGHOME=$u gpg --batch --verify "$s/$sig" "$s/$pkg" > "$tmp/gpg" 2>&1 &&
             grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify $sig $pkg fails"; }
+    fi
+    # The source archive's signature, as makepkg checks it, and the folder
+    # of the two that the host keeps.
+    if [ -f "$s/$srcball" ]; then
+        sig=$(named source.sig)
+        GNUPGHOME=$u gpg --batch --verify "$s/$sig" "$s/$srcball" > "$tmp/gpg" 2>&1 &&
+            grep -qF "using EDDSA key $key" "$tmp/gpg" || { cat "$tmp/gpg"; fail "gpg --verify $sig $srcball fails"; }
+        d=$s/$(named sources)
+        same "the files of $(named sources)/" "$(ls -A "$d" 2>&1)" "$(printf '%s\n' "$srcball" "$sig")"
+        for f in "$srcball" "$sig"; do
+            cmp -s "$d/$f" "$s/$f" || fail "$(named sources)/$f is not the release's $f"
+        done
     fi
     # SHA256SUMS with one byte changed, the first letter of a sum.
     sed '1s/[a-f]/0/' "$s/$sums" > "$tmp/changed-sums"

@@ -4,8 +4,11 @@
 # from that file's fields and the release's own files: makepkg cannot run
 # as root, and its .BUILDINFO records the folders it ran in (package.cmake
 # makes it); a signed release signs them and makes the pacman repository
-# of them, pacman/ (below). Without zstd there is none, in one line.
+# of them, pacman/ (below), and where it is made for a host, aur/, the
+# PKGBUILD that builds from the archive on the host (aur.cmake). Without
+# zstd there is no package, in one line.
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/aur.cmake)
 
 function(pacman_tools var)
   set(${var} zstd=zstd=zstd repoadd=repo-add=pacman-package-manager bsdtar=bsdtar=libarchive-tools
@@ -21,7 +24,7 @@ function(pacman_names r row when var)
   set(names "")
   if(row STREQUAL "-")
     if(when STREQUAL signed)
-      set(names pacman/)
+      set(names pacman/ aur/)
     endif()
   elseif(${row}_pacman)
     set(names word-${${r}_version}-${${r}_release}-${${row}_pacman}.pkg.tar.zst)
@@ -37,10 +40,14 @@ function(pacman_inputs r var)
 endfunction()
 
 # The PKGBUILD that the source archive holds is what a packager builds by:
-# it must be the one that this build wrote.
+# it must be the one that this build wrote; and the host's address must be
+# one that aur/'s PKGBUILD can take.
 function(pacman_check r)
   if(${r}_shipped)
     committed(${r} PKGBUILD cmake/channels/pacman/PKGBUILD.in ${${r}_pkgbuild})
+  endif()
+  if(${r}_key AND ${r}_repo_url)
+    aur_url_check("${${r}_repo_url}")
   endif()
 endfunction()
 
@@ -64,8 +71,10 @@ function(pacman_sign r key made)
   endforeach()
 endfunction()
 
-# repo-add reads the packages with bsdtar, which its package lacks.
+# repo-add reads the packages with bsdtar, which its package lacks. aur/
+# needs neither, nor any package.
 function(pacman_repo r w key made)
+  pacman_aur(${r} ${key} ${made})
   file(GLOB pkgs RELATIVE ${made} ${made}/*.pkg.tar.zst)
   file(GLOB kept ${made}/pacman/*/*.pkg.tar.zst)
   if(NOT pkgs AND NOT kept)
