@@ -117,11 +117,12 @@ endfunction()
 
 # What a publish keeps of the pacman repository, every version's package
 # and signature, and what it replaces last: the database, its signature and
-# its copies, which name the newest.
+# its copies, which name the newest; and aur/, of the newest published.
 function(pacman_kept var)
   set(${var} /pacman/*/*.pkg.tar.zst /pacman/*/*.pkg.tar.zst.sig PARENT_SCOPE)
 endfunction()
 
 function(pacman_entries var)
-  set(${var} /pacman/*/word.db* /pacman/*/word.files* /pacman/word-signing-key.asc PARENT_SCOPE)
+  set(${var} /pacman/*/word.db* /pacman/*/word.files* /pacman/word-signing-key.asc /aur/PKGBUILD /aur/.SRCINFO
+      PARENT_SCOPE)
 endfunction()

@@ -55,3 +55,9 @@ function(source_repo r w key made)
     endforeach()
   endif()
 endfunction()
+
+# What a publish keeps: every version's archive and its signature, which
+# an earlier PKGBUILD of aur/ downloads.
+function(source_kept var)
+  set(${var} /source/* PARENT_SCOPE)
+endfunction()
