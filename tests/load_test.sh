@@ -36,25 +36,14 @@
 # stopped.
 slow=10 most=400 limit=75 grace=45
 
-# publish_release FOLDER RSYNC VALUE...: the release in FOLDER published on
-# the host, $www, copying with the program RSYNC; VALUE... are the
-# release's values. This is the one place that says how a release is
-# published: by the publish step, where the source has it; until then, as
-# releases were published before it, each repository's folder copied over
-# the host's with rsync -a --delete, which a client that installs meanwhile
-# may find half replaced.
+# publish_release FOLDER VERSION RSYNC VALUE...: the release of VERSION in
+# FOLDER published on the host, $www, by the publish step, copying with the
+# program RSYNC; VALUE... are the release's values.
 publish_release() {
-    dir=$1 rsync=$2
-    shift 2
-    if [ -f "$src/cmake/release/publish.cmake" ]; then
-        "$cmake" "$@" -Dout="$dir" -Dto="$www" -Dkey="$key" -Durl="$url" -Drsync="$rsync" \
-            -P "$src/cmake/release/publish.cmake"
-    else
-        for k in "$aptdir" "$dnfdir" "$pacdir"; do
-            [ -d "$dir/$k" ] || continue
-            mkdir -p "$www/$k" && "$rsync" -a --delete "$dir/$k/" "$www/$k/" || return 1
-        done
-    fi
+    dir=$1 v=$2 rsync=$3
+    shift 3
+    "$cmake" "$@" -Dversion="$v" -Dout="$dir" -Dto="$www" -Dkey="$key" -Durl="$url" -Drsync="$rsync" \
+        -Dworkdir="$tmp/publish" -P "$src/cmake/release/publish.cmake"
 }
 
 case $mode in
@@ -150,22 +139,28 @@ done
 [ -n "$port" ] || { cat "$tmp/server.out" "$tmp/server.log"; fail "the web server did not start"; exit 1; }
 url=http://127.0.0.1:$port
 
-# The two releases, each signed with a throw-away key and its repositories
-# made by the channels' own steps for the server's address: of the
-# previous release's packages, its version given in place of this one's,
-# and of this release's. The first is dated a minute before, so that no
-# client takes the second's files for those it has.
-keys
+# The two releases, each signed with the key of the shared signed release
+# (Release.repos), which the clients take as the one they checked, and its
+# repositories made by the channels' own steps for the server's address:
+# of the previous release's packages, its version given in place of this
+# one's, and of this release's. The first is dated a minute before, so that
+# no client takes the second's files for those it has.
+[ -s "$fix/key" ] || { echo "FAIL: Release.repos made no signed release"; exit 1; }
+key=$(cat "$fix/key")
+cp -R "$fix/gnupg" "$tmp/gnupg" && export GNUPGHOME=$tmp/gnupg
 for d in "$first" "$second"; do
     v=$version
     [ "$d" = "$first" ] && v=$prev
     "$cmake" "$@" -Dversion="$v" -Dmade="$d" -Dkey="$key" -Durl="$url" -P "$src/cmake/release/repos.cmake" > "$tmp/log" 2>&1 ||
         { cat "$tmp/log"; fail "the channels could not make the repositories of $v"; exit 1; }
+    # Its sums, signed, as a signed release has them.
+    (cd "$d" && find . -maxdepth 1 -type f -printf '%f\n' | LC_ALL=C sort | xargs sha256sum > "$sums" &&
+        gpg --batch --armor --local-user "$key" --detach-sign -o "$sumsig" "$sums") || fail "could not sign the sums of $v"
 done
 find "$first" -exec touch -h -d "@$(($(date +%s) - 60))" {} +
 
 # The first release, published at full speed.
-publish_release "$first" "$rsync" "$@" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "publishing $prev failed"; exit 1; }
+publish_release "$first" "$prev" "$rsync" "$@" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "publishing $prev failed"; exit 1; }
 
 # Each client, CLIENT, is MANAGER-new or MANAGER-up, and runs in
 # $tmp/roots: a new user's each run in a fresh copy of the root
@@ -343,7 +338,7 @@ done
 # Each loop at work before the publish begins.
 sleep 3
 p0=$(now)
-publish_release "$second" "$tmp/slow-rsync" "$@" > "$tmp/publish.log" 2>&1
+publish_release "$second" "$version" "$tmp/slow-rsync" "$@" > "$tmp/publish.log" 2>&1
 st=$?
 p1=$(now)
 echo "$p1" > "$tmp/published"
