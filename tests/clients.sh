@@ -55,11 +55,11 @@ root_only() {
     [ "$(id -u)" = 0 ] || { echo "skipped: $1 into a throw-away root as root only"; exit 77; }
 }
 
-# repo KIND: as root, else exit 77, the KIND repository (apt, dnf or
-# pacman) of the shared release as $a, put on the host as a fresh copy, and
-# its key as $key.
+# repo KIND CLIENT: as root, else exit 77 naming CLIENT, the KIND
+# repository (apt, dnf or pacman) of the shared release as $a, put on the
+# host as a fresh copy, and its key as $key.
 repo() {
-    root_only "$1 installs"
+    root_only "$2 installs"
     a=$fix/signed/$(named "$1")
     [ -d "$a" ] && [ -s "$fix/key" ] || { echo "FAIL: Release.repos made no $1 repository into $fix"; exit 1; }
     key=$(cat "$fix/key")
@@ -95,7 +95,7 @@ apt_repo() {
     for t in gpg apt-ftparchive apt-get; do
         command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg apt-utils)"; exit 77; }
     done
-    repo apt
+    repo apt apt-get
 }
 # apt-get ROOT ARGS...: apt-get on the throw-away root ROOT, its own
 # sources, lists, cache and dpkg database, as root of that root.
@@ -124,7 +124,7 @@ rpm_md_repo() {
         command -v $t > /dev/null || { echo "skipped: $t is missing (apt-get install gnupg rpm createrepo-c $1)"; exit 77; }
     done
     [ -f "$out/$rpm" ] || { echo "skipped: no $rpm was made (rpmbuild is missing)"; exit 77; }
-    repo dnf
+    repo dnf "$1"
 }
 # zyp ROOT ARGS...: zypper on the throw-away root ROOT, unattended, with
 # the zypp.conf of zypper_root, since zypper reads no root's own, and its
@@ -191,7 +191,7 @@ pacman_repo() {
     done
     [ -n "$pkg" ] || { echo "skipped: no Arch port runs on $debian"; exit 77; }
     [ -f "$out/$pkg" ] || { echo "FAIL: the release made no $pkg"; exit 1; }
-    repo pacman
+    repo pacman pacman
 }
 # pac ROOT ARGS...: pacman on the throw-away root ROOT, unattended, with
 # its own configuration, database, cache, keyring, hooks and log, so that

@@ -20,7 +20,9 @@
 #   an unsigned release and of a signed one, its folders aside.
 # tables: the tables of processors, BUILDING.md's of the presets and
 #   RELEASING.md's of the files, have a row for each processor of
-#   CMakePresets.json and no other, which says what its row there says.
+#   CMakePresets.json and no other, which says what its row there says
+#   (RELEASING.md's RPM architectures are its rpm and its rpmalso), under
+#   the headings of those columns.
 set -u
 mode=$1 src=$2
 . "$(dirname "$0")/check.sh"
@@ -75,8 +77,12 @@ tables)
             "$triplet $uname $rpm ${pacman:-none} $link qemu-$qemu ${cpu%%[, ]*}"
         archive=word-$version-$uname-linux.tar.gz
         [ "$(grep -cF "| \`$archive\` |" RELEASING.md)" = 1 ] || { fail "RELEASING.md's table of files has no one row of $archive"; continue; }
-        same "RELEASING.md's row of $archive" "$(for n in 5 6 7; do cell RELEASING.md "\`$archive\`" $n; done)" "$(printf '%s\n' "$debian" "$rpm" "${pacman:-none}")"
+        same "RELEASING.md's row of $archive" "$(for n in 5 6 7; do cell RELEASING.md "\`$archive\`" $n; done)" \
+            "$(printf '%s\n' "$debian" "$(echo $rpm $rpmalso | sed 's/ /, /g')" "${pacman:-none}")"
     done < "$tmp/rows"
+    # The columns that the rows are checked by, by their headings.
+    same "the headings of RELEASING.md's table of files" "$(for n in 4 5 6 7; do cell RELEASING.md processor $n; done)" \
+        "$(printf '%s\n' "binary archive" "dpkg --print-architecture" "RPM architecture" "pacman-conf Architecture")"
     n=$(wc -l < "$tmp/rows")
     same "the rows of BUILDING.md's table of presets" "$(grep -cE '^[|] `[a-z0-9]+` [|] .*[|] `qemu-' BUILDING.md)" "$n"
     same "the rows of RELEASING.md's table of files" "$(grep -cE "^[|] .* [|] \`word-$version-[a-z0-9_]+-linux\.tar\.gz\` [|]" RELEASING.md)" "$n"

@@ -158,9 +158,10 @@ rpm)
             p=$out/$rpm
             [ -f "$p" ] || { fail "no RPM to look at: $p"; continue; }
             q() { rpm -qp --qf "$1" "$p" 2>/dev/null; }
-            # URL is left out: there is no home page yet.
+            # URL is left out: there is no home page yet; and Group, which
+            # the distributions no longer use (rpm then says Unspecified).
             for f in NAME=word VERSION=$version RELEASE=$rel ARCH=$rpmarch "LICENSE=MIT AND Unlicense" \
-                     "SUMMARY=Print one random English word" GROUP=Applications/Text \
+                     "SUMMARY=Print one random English word" GROUP=Unspecified \
                      "PACKAGER=word developers <dev@word.invalid>" BUILDHOST=reproducible "URL=(none)" \
                      "BUILDTIME=$t"; do
                 same "$rpm's field ${f%%=*}" "$(q "%{${f%%=*}}")" "${f#*=}"

@@ -17,7 +17,11 @@
 #          (skipped, 77, outside a checkout)
 # rebuild  rpmbuild --rebuild of the release's source RPM, with the debug
 #          packages on as an RPM distribution has them: word-debugsource
-#          holds the sources, and the RPM installs and runs as above
+#          holds the sources, and the RPM installs and runs as above; and
+#          with openSUSE's folder of documents, /usr/share/doc/packages
+#
+# In each, the RPM's description names the folders of its README and
+# licences as rpmbuild has them.
 #
 # Each exits 77 (skipped) where rpmbuild or dnf is missing or the release
 # made no source archive or source RPM; rebuild also where find-debuginfo or
@@ -36,6 +40,9 @@ done
 u=$tmp/user
 mkdir "$u"
 jobs=$("$cmake" -P "$src/cmake/modules/jobs.cmake" 2>&1)
+# The folder of the documents: rpmbuild's %{_docdir} is rpm's
+# %{_defaultdocdir}, unless a mode defines that otherwise.
+docdir=$(rpm --eval %_defaultdocdir)
 # build ARGS...: rpmbuild ARGS in $u, with a top folder there, and the flags
 # that its macros give, not those of whatever runs the suite; its RPM is
 # then $built.
@@ -47,18 +54,27 @@ build() {
     echo "rpmbuild $1: $(sed -n 's|^Wrote: .*/||p' "$tmp/log" | paste -sd' ')"
 }
 # installs: the built RPM's files, the links of rpm's build IDs aside, and
-# installed by dnf into a throw-away root, its word runs there.
+# its description, which for the shipped list names where the README and
+# the licences are; and installed by dnf into a throw-away root, its word
+# runs there.
 installs() {
     same "the files of the RPM built from source" \
         "$(rpm -qp --qf '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILEFLAGS:fflags} %{FILENAMES}\n]' "$built" 2> /dev/null |
            grep -v ' /usr/lib/\.build-id')" \
         "-rwxr-xr-x root/root  /usr/bin/word
-drwxr-xr-x root/root  /usr/share/doc/word
--rw-r--r-- root/root d /usr/share/doc/word/README.md
+drwxr-xr-x root/root  $docdir/word
+-rw-r--r-- root/root d $docdir/word/README.md
 drwxr-xr-x root/root  /usr/share/licenses/word
 -rw-r--r-- root/root l /usr/share/licenses/word/MIT.txt
 -rw-r--r-- root/root l /usr/share/licenses/word/Unlicense.txt
 -rw-r--r-- root/root d /usr/share/man/man1/word.1.gz"
+    if [ "$shipped" = ON ]; then
+        case $(rpm -qp --qf '%{DESCRIPTION}' "$built" 2> /dev/null | tr -s ' \n' '  ') in
+        *" $docdir/word/README.md tells more, and /usr/share/licenses/word/ holds both licences."*) ;;
+        *) fail "the description of the RPM built from source does not name $docdir/word/README.md and /usr/share/licenses/word/:
+$(rpm -qp --qf '%{DESCRIPTION}' "$built" 2>&1)" ;;
+        esac
+    fi
     if [ "$(id -u)" != 0 ]; then
         unchecked "the RPM installed by dnf: dnf installs into a throw-away root as root only"
         return
@@ -91,6 +107,16 @@ git)
     . "$(dirname "$0")/flags.sh"
     build -ta "$u/$srcball" --define "optflags $fedora_optflags" --define "build_ldflags $fedora_ldflags"
     grep -qxF "+ CXXFLAGS=$fedora_optflags" "$tmp/log" || fail "the build did not take Fedora's flags"
+    # The build is verbose: the log shows main.cpp's compile line, which
+    # holds each of them.
+    line=$(grep -E -- ' -c [^ ]*/main\.cpp$' "$tmp/log" | head -n1)
+    if [ -z "$line" ]; then
+        fail "the log of rpmbuild shows no compile line of main.cpp"
+    else
+        for f in $fedora_optflags; do
+            case " $line " in *" $f "*) ;; *) fail "main.cpp's compile line lacks Fedora's $f: $line" ;; esac
+        done
+    fi
     tested
     installs
     ;;
@@ -108,7 +134,8 @@ rebuild)
 %{nil}
 EOF2
     cp "$out/$srpm" "$u/"
-    build --rebuild --load "$u/debug.macros" --without tests "$u/$srpm"
+    docdir=/usr/share/doc/packages
+    build --rebuild --load "$u/debug.macros" --define "_defaultdocdir $docdir" --without tests "$u/$srpm"
     grep -E '^(warning|error):|find-debuginfo: .*(error|warning)' "$tmp/log" && fail "rpmbuild --rebuild warned of the above"
     # rpm's names of the debug sources' package and of their folder, after
     # the RPM's own.

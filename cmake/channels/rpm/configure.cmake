@@ -40,11 +40,14 @@ function(rpm_configure)
     list(LENGTH words words)
     grouped(words ${words})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${WORDLIST})
+    # The folders by rpm's own macros, which rpmbuild expands in the
+    # description, as each distribution has them (openSUSE keeps the
+    # documents in /usr/share/doc/packages).
     string(APPEND rpm_description "
 
 The ${words} words come from words_alpha.txt of the public-domain
-dwyl/english-words repository; /usr/share/doc/word/README.md tells more,
-and /usr/share/licenses/word/ holds both licences.")
+dwyl/english-words repository; %{_docdir}/word/README.md tells more,
+and %{_datadir}/licenses/word/ holds both licences.")
   endif()
 
   file(READ ${CMAKE_SOURCE_DIR}/changelog text)
