@@ -84,8 +84,13 @@ endif()
 
 # Over ssh, with no one to answer, ssh refuses a host whose key it does
 # not know; say so before anything.
+set(rsync ${r_rsync})
 if(to MATCHES "^([^/:]+):")
   set(host ${CMAKE_MATCH_1})
+  list(APPEND rsync "--rsh=${r_ssh} -o BatchMode=yes")
+  if(NOT r_ssh)
+    stop("${no}: ${to} is on another machine, and ssh is missing (apt-get install openssh-client)")
+  endif()
   execute_process(COMMAND ${r_ssh} -o BatchMode=yes -- ${host} true
                   OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE rc)
   if(err MATCHES "Host key verification failed")
@@ -106,8 +111,8 @@ foreach(p IN LISTS kept)
   list(APPEND fetch --include=${p})
 endforeach()
 file(MAKE_DIRECTORY ${work}/empty)
-run("rsync, making ${to}" ${r_rsync} --recursive --mkpath ${work}/empty/ ${to}/)
-run("rsync, reading ${to}" ${r_rsync} --recursive --links --times --prune-empty-dirs ${fetch} --exclude=* ${to}/ ${made}/)
+run("rsync, making ${to}" ${rsync} --recursive --mkpath ${work}/empty/ ${to}/)
+run("rsync, reading ${to}" ${rsync} --recursive --links --times --prune-empty-dirs ${fetch} --exclude=* ${to}/ ${made}/)
 if(EXISTS ${made}/word-signing-key.asc)
   fingerprint(${made}/word-signing-key.asc was)
   if(NOT was STREQUAL key)
@@ -213,7 +218,7 @@ foreach(f IN LISTS folders)
     list(APPEND pushed ${f})
   endif()
 endforeach()
-set(push ${r_rsync} --recursive --links --times --chmod=Du=rwx,go=rx,Fu=rw,go=r)
+set(push ${rsync} --recursive --links --times --chmod=Du=rwx,go=rx,Fu=rw,go=r)
 run("rsync of the new files to ${to}" ${push} --ignore-existing ${new} --exclude=* ${made}/ ${to}/)
 # Every one of them, though rsync would take one of the same size and time,
 # to the second, for unchanged.
