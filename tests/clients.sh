@@ -42,7 +42,10 @@ as_prev() { echo "$1" | sed "s/$version/$prev/"; }
 # $fix/other; and in each $fix/refused/KIND-N/, a copy of its KIND
 # repository, apt, dnf or pacman, that its clients must refuse, in repo/,
 # and what was done to it, in what; in $fix/before/KIND, the repository of
-# the previous release. The keys go with Release.repos.
+# the previous release, and in $fix/previous, its files as a signed release
+# holds them, which the tests of publishing publish first. The other key
+# goes with Release.repos; the keyring of its own, $fix/gnupg, stays, for
+# the tests that publish, which sign the repositories anew.
 fix=$build/test-repos
 host=$fix/host
 # The repositories' folders, in the release and on the host, by their names
