@@ -18,7 +18,8 @@ function(wheel_project var)
 endfunction()
 
 function(wheel_tools var)
-  set(${var} python3=python3=python3 -=twine=twine -=pipx=pipx -=wheel=python3-wheel PARENT_SCOPE)
+  set(${var} python3=python3=python3 -=twine=twine -=pipx=pipx -=wheel=python3-wheel -=pip=python3-pip
+      PARENT_SCOPE)
 endfunction()
 
 function(wheel_names r row when var)
