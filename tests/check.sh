@@ -101,10 +101,10 @@ checkout() {
 # channel WHAT: the manifest's channel and when of WHAT, the tests' word for
 # a kind of the release's files, and where the channel has more than one
 # name of that when, which of them (1 the first): deb, archive, rpm, arch
-# (the Arch package) and arch.sig, for a processor; source, source.sig,
-# srpm, spdx, sums, sums.asc, key, and the folders apt, dnf and pacman, the
-# repositories, sources, the source archive as the host keeps it, and aur,
-# once a release.
+# (the Arch package) and arch.sig, and wheel, the Python wheel, for a
+# processor; source, source.sig, srpm, spdx, sums, sums.asc, key, and the
+# folders apt, dnf, pacman and wheels, the repositories, sources, the
+# source archive as the host keeps it, and aur, once a release.
 channel() {
     case $1 in
     deb | archive | rpm | source | spdx | sums) echo "$1 always" ;;
@@ -118,6 +118,8 @@ channel() {
     apt) echo "deb signed" ;;
     dnf) echo "rpm signed" ;;
     pacman) echo "pacman signed 1" ;;
+    wheel) echo "wheel always" ;;
+    wheels) echo "wheel signed" ;;
     aur) echo "pacman signed 2" ;;
     *) echo "channel: no kind of file $1" >&2; return 2 ;;
     esac

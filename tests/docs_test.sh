@@ -21,7 +21,8 @@
 # tables: the tables of processors, BUILDING.md's of the presets and
 #   RELEASING.md's of the files, have a row for each processor of
 #   CMakePresets.json and no other, which says what its row there says
-#   (RELEASING.md's RPM architectures are its rpm and its rpmalso), under
+#   (RELEASING.md's RPM architectures are its rpm and its rpmalso, its
+#   wheel platform tags its wheel, none where empty), under
 #   the headings of those columns.
 set -u
 mode=$1 src=$2
@@ -77,12 +78,12 @@ tables)
             "$triplet $uname $rpm ${pacman:-none} $link qemu-$qemu ${cpu%%[, ]*}"
         archive=word-$version-$uname-linux.tar.gz
         [ "$(grep -cF "| \`$archive\` |" RELEASING.md)" = 1 ] || { fail "RELEASING.md's table of files has no one row of $archive"; continue; }
-        same "RELEASING.md's row of $archive" "$(for n in 5 6 7; do cell RELEASING.md "\`$archive\`" $n; done)" \
-            "$(printf '%s\n' "$debian" "$(echo $rpm $rpmalso | sed 's/ /, /g')" "${pacman:-none}")"
+        same "RELEASING.md's row of $archive" "$(for n in 5 6 7 8; do cell RELEASING.md "\`$archive\`" $n; done)" \
+            "$(printf '%s\n' "$debian" "$(echo $rpm $rpmalso | sed 's/ /, /g')" "${pacman:-none}" "${wheel:-none}")"
     done < "$tmp/rows"
     # The columns that the rows are checked by, by their headings.
-    same "the headings of RELEASING.md's table of files" "$(for n in 4 5 6 7; do cell RELEASING.md processor $n; done)" \
-        "$(printf '%s\n' "binary archive" "dpkg --print-architecture" "RPM architecture" "pacman-conf Architecture")"
+    same "the headings of RELEASING.md's table of files" "$(for n in 4 5 6 7 8; do cell RELEASING.md processor $n; done)" \
+        "$(printf '%s\n' "binary archive" "dpkg --print-architecture" "RPM architecture" "pacman-conf Architecture" "wheel platform tags")"
     n=$(wc -l < "$tmp/rows")
     same "the rows of BUILDING.md's table of presets" "$(grep -cE '^[|] `[a-z0-9]+` [|] .*[|] `qemu-' BUILDING.md)" "$n"
     same "the rows of RELEASING.md's table of files" "$(grep -cE "^[|] .* [|] \`word-$version-[a-z0-9_]+-linux\.tar\.gz\` [|]" RELEASING.md)" "$n"

@@ -36,6 +36,8 @@ $archive"
 $(printf '%s\n' $rpms)"
         [ -n "$pkg" ] && want="$want
 $pkg"
+        [ -n "$whl" ] && want="$want
+$whl"
     done < "$tmp/rows"
     checkout && want="$want
 $srcball"
@@ -46,7 +48,7 @@ $spdx"
     same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
     [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
     same "what the release says of signing" "$(grep -F 'signed' "$tmp/log")" \
-        "-- Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no $sumsig, $signkey, $(named source.sig), $(named sources)/, $(named apt)/, $(named dnf)/, $(named pacman)/ or $(named aur)/"
+        "-- Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no $sumsig, $signkey, $(named source.sig), $(named sources)/, $(named apt)/, $(named dnf)/, $(named pacman)/, $(named aur)/ or $(named wheels)/"
     ;;
 bare)
     # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
@@ -55,15 +57,17 @@ bare)
     same "what was left out" "$(grep 'Not made' "$tmp/log")" "$({
         echo "-- Not made: $(echo $rpms | sed 's/ /, /g'), rpmbuild is missing (apt-get install rpm)"
         [ -n "$pacman" ] && [ -z "$pkg" ] && echo "-- Not made: $(named arch "$debian"), zstd is missing (apt-get install zstd)"
+        [ -z "$wheel" ] && echo "-- Not made: the wheel of $debian, no platform tag that the package index takes"
+        [ -n "$wheel" ] && [ -z "$whl" ] && echo "-- Not made: $(named wheel "$debian"), python3 is missing (apt-get install python3)"
         others | while read -r line; do
             row "$line"
-            arch=$(named arch "$debian")
-            echo "-- Not made: $deb, $archive, $(echo $rpms | sed 's/ /, /g')${arch:+, $arch}, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
+            arch=$(named arch "$debian") wheel=$(named wheel "$debian")
+            echo "-- Not made: $deb, $archive, $(echo $rpms | sed 's/ /, /g')${arch:+, $arch}${wheel:+, $wheel}, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
         done
         echo "-- Not made: $srcball, git is missing (apt-get install git)"
         echo "-- Not made: $srpm, rpmbuild is missing (apt-get install rpm)"
         echo "-- Not made: $spdx, reuse is missing (apt-get install reuse)"; })"
-    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "$(printf '%s\n' "$sums" "$archive" "$deb" $pkg | LC_ALL=C sort)"
+    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "$(printf '%s\n' "$sums" "$archive" "$deb" $pkg $whl | LC_ALL=C sort)"
     sums "$build/test-release-bare"
     same "the archive's times" \
         "$(TZ=UTC tar -tvzf "$build/test-release-bare/$archive" --full-time | awk '{ print $4, $5 }' | sort -u)" \

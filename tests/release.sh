@@ -40,15 +40,17 @@ others() { tail -n +2 "$rows"; }
 # named), and the package release number, $rel; $repos, the folders of a
 # signed release, one a line.
 srcball=$(named source) srpm=$(named srpm) spdx=$(named spdx) sums=$(named sums) sumsig=$(named sums.asc)
-signkey=$(named key) repos=$(printf '%s\n' "$(named sources)" "$(named apt)" "$(named dnf)" "$(named pacman)" "$(named aur)")
+signkey=$(named key) repos=$(printf '%s\n' "$(named sources)" "$(named apt)" "$(named dnf)" "$(named pacman)" "$(named aur)" "$(named wheels)")
 rel=$(fact release)
 [ -n "$srcball" ] && [ -n "$sums" ] && [ -n "$rel" ] || { echo "FAIL: no names in $build/release-manifest or $build/package-facts"; exit 1; }
 # row ROW: its columns by name, and $rpmarch, the RPM architecture; the
 # names of its files, from the manifest: $deb, $archive, the binary
 # archive, and $bin, its folder; $rpms, the RPM of $rpmarch and those of
 # the architectures of its rpmalso, $rpm the first; and $pkg, the Arch
-# package, empty where no Arch port runs on it or zstd is missing; and how
-# to run its programs as $emu (empty for this build's).
+# package, empty where no Arch port runs on it or zstd is missing; $whl,
+# the Python wheel, empty where the package index takes no platform tag of
+# it or python3 is missing; and how to run its programs as $emu (empty for
+# this build's).
 row() {
     eval "$1"
     rpmarch=$rpm
@@ -58,6 +60,8 @@ row() {
     rpm=${rpms%% *}
     pkg=""
     command -v zstd > /dev/null && pkg=$(named arch "$debian")
+    whl=""
+    command -v python3 > /dev/null && whl=$(named wheel "$debian")
     if [ "$tree" = here ]; then emu=""; else emu=qemu-$qemu; fi
 }
 row "$(head -n1 "$tmp/rows")"

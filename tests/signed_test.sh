@@ -74,7 +74,8 @@ EOF2
     grep -F 'Not signed' "$tmp/log" && fail "a release with a key said the above"
     signedrpms=$(cd "$s" && ls | grep -xF "$(printf '%s\n' $rpms "$srpm")")
     same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
-        "$({ ls "$out" | grep -xF "$(printf '%s\n' "$deb" "$archive" $rpms "$srcball" "$srpm" "$spdx" "$sums")"
+        "$({ ls "$out" | grep -xF "$(printf '%s\n' "$deb" "$archive" $rpms "$srcball" "$srpm" "$spdx" "$sums" $whl)"
+             [ -n "$whl" ] && named wheels
              echo "$sumsig"; echo "$signkey"; command -v apt-ftparchive > /dev/null && named apt
              [ -f "$out/$srcball" ] && named source.sig && named sources
              command -v createrepo_c > /dev/null && [ -n "$signedrpms" ] && named dnf
