@@ -156,7 +156,7 @@ apt | dnf | zypper | pacman)
     join -1 2 -2 2 "$tmp/first" "$tmp/second" | awk '$2 != $3 { print $1 }' > "$tmp/rewritten"
     join -v 1 -1 2 -2 2 "$tmp/first" "$tmp/second" | awk '{ print $1 }' > "$tmp/gone"
     [ -s "$tmp/gone" ] && { cat "$tmp/gone"; fail "the publish removed the above"; }
-    grep -vE '/(InRelease|Release|Release\.gpg|Packages|Packages\.gz|word\.sources|repomd\.xml(\.asc|\.key)?|word\.repo|word\.(db|files)(\.tar\.gz)?(\.sig)?|word-signing-key\.asc)$' \
+    grep -vE '/(InRelease|Release|Release\.gpg|Packages|Packages\.gz|word\.sources|repomd\.xml(\.asc|\.key)?|word\.repo|word\.(db|files)(\.tar\.gz)?(\.sig)?|word-signing-key\.asc|index\.html)$' \
         "$tmp/rewritten" && fail "the publish rewrote the above, which are no entry files"
     "${client}_install" "$tmp/early" > "$tmp/clog" 2>&1 || { cat "$tmp/clog"; fail "$client, with the index read before the publish, could not install word"; }
     echo "$client with the index of before the publish installs $("${client}_version" "$tmp/early")"

@@ -81,6 +81,34 @@ EOF2
                 gzip -9n > .MTREE && tar --create --owner=0 --group=0 --numeric-owner .PKGINFO .MTREE usr | zstd -q > "$p/$oldpkg") ||
             fail "could not make the Arch package of $prev"
     fi
+    # 1.1.0 had no wheel either: its stand-in is this release's, of that
+    # version and with the previous Debian package's word, its RECORD made
+    # anew.
+    if [ -n "$whl" ] && [ -f "$olddeb" ] && [ -f "$fix/signed/$whl" ]; then
+        debword "$olddeb" "$tmp/oldword" &&
+            python3 - "$fix/signed/$whl" "$p/$(as_prev "$whl")" "$version" "$prev" "$tmp/oldword" <<'EOF' || fail "could not make the wheel of $prev"
+import base64, hashlib, sys, zipfile
+src, dst, new, old, word = sys.argv[1:]
+with zipfile.ZipFile(src) as z, zipfile.ZipFile(dst, "w", zipfile.ZIP_DEFLATED) as out:
+    record = []
+    for info in z.infolist():
+        name = info.filename.replace("word-" + new + ".", "word-" + old + ".")
+        if name.endswith("/RECORD"):
+            continue
+        data = open(word, "rb").read() if name.endswith(".data/scripts/word") else z.read(info)
+        if name.endswith("/METADATA"):
+            data = data.replace(b"Version: " + new.encode(), b"Version: " + old.encode())
+        info.filename = name
+        out.writestr(info, data)
+        digest = base64.urlsafe_b64encode(hashlib.sha256(data).digest()).rstrip(b"=").decode()
+        record.append("%s,sha256=%s,%d" % (name, digest, len(data)))
+        recname = name.split("/")[0] + "/RECORD" if ".dist-info/" in name else None
+        if recname:
+            last = recname
+    record.append(last + ",,")
+    out.writestr(zipfile.ZipInfo(last, date_time=(1980, 1, 1, 0, 0, 0)), "\n".join(record) + "\n")
+EOF
+    fi
     if [ -n "$(ls "$p")" ]; then
         "$cmake" "$@" -Dmade="$p" -Dkey="$key" -Durl="file://$host" -P "$src/cmake/release/repos.cmake" > "$tmp/log" 2>&1 ||
             { cat "$tmp/log"; fail "the channels could not make the repositories of $prev"; }
@@ -88,6 +116,7 @@ EOF2
         for kind in "$aptdir" "$dnfdir" "$pacdir"; do
             [ -d "$p/$kind" ] && mv "$p/$kind" "$fix/before/$kind"
         done
+        find "$p" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
         # And its files as a signed release of them holds them, which the
         # tests of publishing publish before this one.
         (cd "$p" && sha256sum -- * > "$sums" && gpg --batch --armor --local-user "$key" --detach-sign -o "$sumsig" "$sums" &&
