@@ -33,7 +33,7 @@
 #   NAME_entries(VAR)              VAR: those that name the rest, which a
 #                                  publish replaces, last
 include_guard(GLOBAL)
-set(channels source deb archive rpm pacman spdx)
+set(channels source deb archive image rpm pacman spdx)
 foreach(c IN LISTS channels)
   include(${CMAKE_CURRENT_LIST_DIR}/../channels/${c}/channel.cmake)
 endforeach()
