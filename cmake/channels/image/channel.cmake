@@ -174,7 +174,7 @@ function(image_once r w made)
       manifest)
     image_descriptor(entry manifest.v1+json "${manifest}" "\"platform\":{${platform}}")
     list(APPEND entries "${entry}")
-    string(REGEX REPLACE "^[^/]+/" "" tag "${row_oci}")
+    image_after_host(${row_oci} tag)
     string(REPLACE "/" "-" tag "${tag}")
     image_descriptor(ref manifest.v1+json "${manifest}"
       "\"platform\":{${platform}},\"annotations\":{\"org.opencontainers.image.ref.name\":\"${version}-${tag}\"}")
@@ -205,13 +205,22 @@ function(image_once r w made)
   file(WRITE ${made}/${digestname} "${digest}\n")
 endfunction()
 
+# image_after_host(TEXT VAR): VAR, TEXT after its first slash. (REGEX
+# REPLACE would take ^ again after each part it replaced.)
+function(image_after_host text var)
+  string(FIND "${text}" "/" at)
+  math(EXPR at "${at} + 1")
+  string(SUBSTRING "${text}" ${at} -1 rest)
+  set(${var} "${rest}" PARENT_SCOPE)
+endfunction()
+
 # image_lookaside(REF VAR): VAR, the path of the repository REF in its
 # registry, as a lookaside folder names it: no host, and Docker Hub's
 # library/ where it has one part only.
 function(image_lookaside ref var)
   string(REGEX MATCH "^[^/]+" first "${ref}")
   if(ref MATCHES "/" AND (first MATCHES "[.:]" OR first STREQUAL localhost))
-    string(REGEX REPLACE "^[^/]+/" "" path "${ref}")
+    image_after_host(${ref} path)
   elseif(ref MATCHES "/")
     set(path "${ref}")
   else()
