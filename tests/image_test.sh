@@ -1,0 +1,294 @@
+#!/bin/bash
+# The container image that Release.make made, as the tools of containers
+# take it:
+#
+#   image_test.sh MODE cmake srcdir builddir list version shipped ROWS -- VALUE...
+#
+# (release.sh says what the arguments are.)
+#
+# layout    the image layout and its tar file: the same layout, every blob
+#           named by its sha256, the digest file the index's; made again,
+#           the same bytes; skopeo inspect of each processor's image, its
+#           platform the row's, and umoci unpack of it (--rootless as a
+#           normal user), whose /word runs, under the row's emulator on
+#           another processor, and is the binary archive's
+# registry  the image copied whole into a registry of the test's own, which
+#           then holds the layout's index by its digest; podman runs it for
+#           this processor, and for another through a static emulator as
+#           its entry point
+# signed    a signed release with WORD_IMAGE naming that registry: its
+#           sigstore/ signs the index and every image; a pull under a
+#           signedBy policy of the release key takes it, and refuses it
+#           under another key, changed, with a signature moved onto another
+#           image, and by another tag, each saying why
+#
+# Each exits 77 (skipped) where a tool is missing; registry and signed also
+# as a normal user (podman's storage and runc of the test's own need root,
+# and the signed release's pulls share the registry's setting up).
+. "$(dirname "$0")/release.sh"
+
+need() {
+    for t in "$@"; do
+        command -v "$t" > /dev/null || { echo "skipped: $t is missing (apt-get install ${pkgof[$t]:-$t})"; exit 77; }
+    done
+}
+declare -A pkgof=([docker-registry]=docker-registry [qemu-aarch64-static]=qemu-user-static [gpg]=gnupg)
+lay=$(named oci) ocitar=$(named ocitar) ocidigest=$(named ocidigest) sigstore=$(named sigstore)
+[ -d "$out/$lay" ] || { echo "FAIL: Release.make made no $lay/ in $out"; exit 1; }
+
+# tag ROW: the name in index.json of that row's image, VERSION-PLATFORM.
+tag() { (eval "$1"; p=${oci#*/}; echo "$version-${p//\//-}"); }
+# blob DIR DIGEST: the file of that blob.
+blob() { echo "$1/blobs/sha256/${2#sha256:}"; }
+# jq-less JSON: python3 reads it.
+json() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); print(eval(sys.argv[2]))" "$@"; }
+
+# registry: a registry of the test's own on 127.0.0.1 at a free port, $port,
+# its storage in $tmp; stopped when the test ends.
+registry() {
+    port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    mkdir -p "$tmp/registry"
+    cat > "$tmp/registry.yml" <<EOF
+version: 0.1
+log:
+  level: error
+storage:
+  filesystem:
+    rootdirectory: $tmp/registry
+http:
+  addr: 127.0.0.1:$port
+EOF
+    docker-registry serve "$tmp/registry.yml" > "$tmp/registry.log" 2>&1 &
+    regpid=$!
+    trap 'kill $regpid 2> /dev/null; wait $regpid 2> /dev/null; cleanup' EXIT
+    for _ in $(seq 100); do
+        python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/v2/')" 2> /dev/null && return 0
+        sleep 0.1
+    done
+    cat "$tmp/registry.log"
+    echo "FAIL: the registry did not start on 127.0.0.1:$port"
+    exit 1
+}
+cleanup() {
+    [ -n "${store:-}" ] && [ -d "$store" ] && podman_ system reset --force > /dev/null 2>&1
+    for h in "$HOME/.gnupg" "$tmp/gnupg" "$tmp/other" "$tmp/user"; do
+        [ -d "$h" ] && GNUPGHOME=$h gpgconf --kill all
+    done 2> /dev/null
+    rm -rf "$tmp"
+}
+# podman_ ARGS...: podman with its storage, settings and runtime in $tmp:
+# runc, no network, and limits that the sandbox allows.
+podman_() {
+    podman --root "$store/root" --runroot "$store/run" --storage-driver vfs --runtime runc \
+        --cgroup-manager cgroupfs --events-backend none "$@"
+}
+own_podman() {
+    store=$tmp/podman
+    mkdir -p "$store"
+    cat > "$store/containers.conf" <<EOF
+[containers]
+default_ulimits = ["nofile=1024:1024", "nproc=1000:1000"]
+netns = "none"
+EOF
+    export CONTAINERS_CONF=$store/containers.conf
+}
+root_only() {
+    [ "$(id -u)" = 0 ] || { echo "skipped: $mode needs root (podman's storage and runc of the test's own)"; exit 77; }
+}
+
+case $mode in
+layout)
+    need skopeo umoci
+    l=$out/$lay
+    same "$lay/'s files" "$(cd "$l" && find . -maxdepth 1 | LC_ALL=C sort)" "$(printf '%s\n' . ./blobs ./index.json ./oci-layout)"
+    same "oci-layout" "$(cat "$l/oci-layout")" '{"imageLayoutVersion":"1.0.0"}'
+    for b in "$l"/blobs/sha256/*; do
+        [ "$(sha256sum < "$b" | cut -d' ' -f1)" = "${b##*/}" ] || fail "the blob ${b##*/} is not named by its sha256"
+    done
+    # The tar file is the same layout, its entries root's, of the package time.
+    mkdir "$tmp/untar"
+    tar -xf "$out/$ocitar" -C "$tmp/untar" || fail "tar cannot unpack $ocitar"
+    diff -r "$l" "$tmp/untar" > /dev/null || fail "$ocitar is not the layout of $lay/"
+    same "$ocitar's owners and times" "$(TZ=UTC tar -tvf "$out/$ocitar" --full-time | awk '{ print $2, $4, $5 }' | sort -u)" \
+        "0/0 $(utc "$(package_time)")"
+    index=$(json "$l/index.json" 'd["manifests"][0]["digest"]')
+    same "the index's name" "$(json "$l/index.json" 'd["manifests"][0]["annotations"]["org.opencontainers.image.ref.name"]')" "$version"
+    same "$ocidigest" "$(cat "$out/$ocidigest")" "$index"
+    grep -qF "  $ocidigest" "$out/$sums" || fail "$sums does not cover $ocidigest"
+    ib=$(blob "$l" "$index")
+    same "the index's annotations" "$(json "$ib" '" ".join(sorted(d["annotations"]))')" \
+        "org.opencontainers.image.created org.opencontainers.image.licenses org.opencontainers.image.revision$([ -n "$(fact url)" ] && echo ' org.opencontainers.image.source') org.opencontainers.image.version"
+    same "the index's licences" "$(json "$ib" 'd["annotations"]["org.opencontainers.image.licenses"]')" "MIT AND Unlicense"
+    same "the index's time" "$(json "$ib" 'd["annotations"]["org.opencontainers.image.created"]')" \
+        "$(TZ=UTC date -d "@$(package_time)" +%FT%TZ)"
+    checkout && same "the index's revision" "$(json "$ib" 'd["annotations"]["org.opencontainers.image.revision"]')" \
+        "$(git -C "$src" rev-parse HEAD)"
+    same "the index's platforms" \
+        "$(json "$ib" '"\n".join("/".join([m["platform"]["os"], m["platform"]["architecture"]] + ([m["platform"]["variant"]] if "variant" in m["platform"] else [])) for m in d["manifests"])' | sort)" \
+        "$(while read -r line; do (eval "$line"; echo "$oci"); done < "$tmp/rows" | sort)"
+    n=0
+    while read -r line; do
+        row "$line"
+        t=$(tag "$line")
+        platform=$(eval "$line"; echo "$oci")
+        skopeo inspect "oci:$l:$t" > "$tmp/inspect" 2> "$tmp/err" || { cat "$tmp/err"; fail "skopeo inspect oci:$lay:$t failed"; continue; }
+        want_arch=$(echo "$platform" | cut -d/ -f2)
+        same "$t's architecture" "$(json "$tmp/inspect" 'd["Architecture"]')" "$want_arch"
+        same "$t's os" "$(json "$tmp/inspect" 'd["Os"]')" linux
+        skopeo inspect --config "oci:$l:$t" > "$tmp/config" || fail "skopeo inspect --config of $t failed"
+        same "$t's entry point" "$(json "$tmp/config" 'd["config"]["Entrypoint"]')" "['/word']"
+        variant=$(echo "$platform" | cut -d/ -f3)
+        same "$t's variant" "$(json "$tmp/config" 'd.get("variant", "")')" "$variant"
+        # The image in the index is the one of that name.
+        [ "$(skopeo inspect --raw "oci:$l:$t" | sha256sum | cut -d' ' -f1)" = \
+          "$(json "$ib" "[m['digest'] for m in d['manifests'] if m['platform']['architecture'] == '$want_arch'][0][7:]")" ] ||
+            fail "$t is not the index's image of $platform"
+        u=$tmp/unpacked-$debian
+        rootless=""
+        [ "$(id -u)" = 0 ] || rootless=--rootless
+        umoci unpack $rootless --image "$l:$t" "$u" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "umoci unpack of $t failed"; continue; }
+        same "$t's files" "$(cd "$u/rootfs" && find . -printf '%M %U %G %P\n' | LC_ALL=C sort -k4)" \
+            "drwxr-xr-x $(id -u) $(id -g) 
+drwxr-xr-x 0 0 LICENSES
+-rw-r--r-- 0 0 LICENSES/MIT.txt
+-rw-r--r-- 0 0 LICENSES/Unlicense.txt
+-rwxr-xr-x 0 0 word"
+        tar -xzf "$out/$archive" -C "$tmp" "$bin/word"
+        cmp -s "$u/rootfs/word" "$tmp/$bin/word" || fail "$t's /word is not $archive's"
+        runs "$u/rootfs/word" $emu
+        n=$((n + 1))
+    done < "$tmp/rows"
+    echo "skopeo inspect and umoci unpack of $n images, whose word runs"
+    # Made again from the same commit: the same bytes.
+    make_release "$tmp/again" "" "$@"
+    for f in "$ocitar" "$ocidigest"; do
+        cmp -s "$out/$f" "$tmp/again/$f" || fail "$f made again is not the same bytes"
+    done
+    diff -r "$out/$lay" "$tmp/again/$lay" > /dev/null || fail "$lay/ made again is not the same"
+    echo "made again: $(cat "$tmp/again/$ocidigest")"
+    ;;
+registry)
+    root_only
+    need skopeo docker-registry podman runc qemu-aarch64-static
+    registry
+    ref=127.0.0.1:$port/word:$version
+    skopeo copy --all --dest-tls-verify=false "oci:$out/$lay:$version" "docker://$ref" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "skopeo copy --all into the registry failed"; }
+    same "the registry's digest of $ref" "$(skopeo inspect --tls-verify=false --raw "docker://$ref" | sha256sum | sed 's/^/sha256:/; s/ .*//')" \
+        "$(cat "$out/$ocidigest")"
+    own_podman
+    podman_ run --rm --tls-verify=false "$ref" > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "podman run of $ref failed"; }
+    w=$(cat "$tmp/out")
+    grep -qxF -e "$w" "$list" || fail "podman run of $ref wrote \"$w\", not a word of the list"
+    echo "podman run $ref: $w"
+    # Another processor's, through its static emulator, which the image
+    # lacks: bind-mounted as the entry point.
+    other=""
+    while read -r line; do
+        row "$line"
+        [ "$tree" = here ] && continue
+        q=$(command -v "qemu-$qemu-static") || continue
+        other=$line
+        break
+    done < "$tmp/rows"
+    if [ -z "$other" ]; then
+        unchecked "podman run of another processor's image: the release made none with a static emulator here"
+    else
+        platform=$(eval "$other"; echo "$oci")
+        podman_ run --rm --tls-verify=false --platform "$platform" -v "$q:/qemu:ro" --entrypoint /qemu "$ref" /word \
+            > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "podman run --platform $platform of $ref failed"; }
+        w=$(cat "$tmp/out")
+        grep -qxF -e "$w" "$list" || fail "podman run --platform $platform wrote \"$w\", not a word of the list"
+        podman_ image inspect --format '{{.Architecture}}' "$ref" > "$tmp/arch"
+        echo "podman run --platform $platform $ref under ${q##*/}: $w ($(cat "$tmp/arch"))"
+    fi
+    ;;
+signed)
+    root_only
+    need skopeo docker-registry gpg
+    registry
+    keys
+    repo=127.0.0.1:$port/word
+    ref=$repo:$version
+    export WORD_IMAGE=$repo
+    signed "$tmp/signed" "$@"
+    unset WORD_IMAGE
+    s=$tmp/signed
+    [ -d "$s/$sigstore" ] || { fail "the signed release made no $sigstore/"; finish; }
+    skopeo copy --all --dest-tls-verify=false "oci:$s/$lay:$version" "docker://$ref" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "skopeo copy --all into the registry failed"; }
+    index=$(cat "$s/$ocidigest")
+    want=$(printf '%s\n' "$index" $(json "$(blob "$s/$lay" "$index")" '" ".join(m["digest"] for m in d["manifests"])') |
+        sed 's/^sha256:/word@sha256=/; s|$|/signature-1|' | LC_ALL=C sort)
+    same "the signatures in $sigstore/" "$(cd "$s/$sigstore" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)" "$want"
+    mkdir -p "$tmp/registries.d"
+    printf 'docker:\n  127.0.0.1:%s:\n    lookaside: file://%s\n' "$port" "$tmp/lookaside" > "$tmp/registries.d/word.yaml"
+    cp -r "$s/$sigstore" "$tmp/lookaside"
+    # policy KEYFILE: a policy that takes the repository signed by the key
+    # of KEYFILE alone, and any image into the local layouts.
+    policy() {
+        printf '{"default":[{"type":"reject"}],"transports":{"docker":{"%s":[{"type":"signedBy","keyType":"GPGKeys","keyPath":"%s"}]},"oci":{"":[{"type":"insecureAcceptAnything"}]}}}\n' \
+            "$repo" "$1" > "$tmp/policy.json"
+    }
+    gpg --batch --export --armor "$other" > "$tmp/other.asc" 2> /dev/null
+    pull() {
+        rm -rf "$tmp/pulled"
+        skopeo --policy "$tmp/policy.json" --registries.d "$tmp/registries.d" copy --all --src-tls-verify=false --remove-signatures \
+            "docker://$1" "oci:$tmp/pulled:x" > "$tmp/log" 2>&1
+    }
+    policy "$s/$signkey"
+    pull "$ref" || { cat "$tmp/log"; fail "the signed image was refused under the release key"; }
+    echo "pulled under the release key: $(skopeo inspect --raw "oci:$tmp/pulled:x" | sha256sum | cut -c1-12)"
+    # refused WHAT SAYS REF: the pull of REF refused, saying SAYS.
+    refused() {
+        if pull "$3"; then
+            fail "the pull of $1 was taken"
+        elif ! grep -qE "$2" "$tmp/log"; then
+            cat "$tmp/log"
+            fail "the pull of $1 was refused without saying \"$2\""
+        else
+            echo "refused, $1: $(grep -oE "$2.*" "$tmp/log" | head -n1 | cut -c1-160)"
+        fi
+    }
+    policy "$tmp/other.asc"
+    refused "under another key" "Invalid GPG signature|not accepted|No public key|unknown key" "$ref"
+    policy "$s/$signkey"
+    # The same image by another tag: the signatures name $version.
+    skopeo copy --all --src-tls-verify=false --dest-tls-verify=false "docker://$ref" "docker://$repo:other" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "skopeo copy to $repo:other failed"; }
+    refused "by another tag" "not accepted|does not match" "$repo:other"
+    # A changed image in the place of the signed one: this processor's
+    # image with one more annotation, and so an index that names it, which
+    # no signature names.
+    cp -r "$s/$lay" "$tmp/changed"
+    c=$tmp/changed
+    # rename DIR OLD NEW IN: the blob OLD in the descriptors of IN named NEW.
+    renamed() {
+        sed -i "s/sha256:$2\",\"size\":$(stat -c %s "$1/blobs/sha256/$2")/sha256:$3\",\"size\":$(stat -c %s "$1/blobs/sha256/$3")/" "$4"
+    }
+    m=$(json "$(blob "$c" "$index")" 'd["manifests"][0]["digest"][7:]')
+    sed 's/"org.opencontainers.image.version"/"changed":"yes","org.opencontainers.image.version"/' "$c/blobs/sha256/$m" > "$tmp/blob"
+    newm=$(sha256sum < "$tmp/blob" | cut -d' ' -f1)
+    mv "$tmp/blob" "$c/blobs/sha256/$newm"
+    cp "$(blob "$c" "$index")" "$tmp/blob"
+    renamed "$c" "$m" "$newm" "$tmp/blob"
+    newi=$(sha256sum < "$tmp/blob" | cut -d' ' -f1)
+    mv "$tmp/blob" "$c/blobs/sha256/$newi"
+    renamed "$c" "${index#sha256:}" "$newi" "$c/index.json"
+    skopeo copy --all --dest-tls-verify=false "oci:$c:$version" "docker://$ref" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "skopeo copy of the changed image failed"; }
+    refused "changed" "no signature exists|signature was required" "$ref"
+    # The signatures of the index and the image moved onto the changed ones.
+    for d in "${index#sha256:}:$newi" "$m:$newm"; do
+        mkdir -p "$tmp/lookaside/word@sha256=${d#*:}"
+        cp "$tmp/lookaside/word@sha256=${d%%:*}/signature-1" "$tmp/lookaside/word@sha256=${d#*:}/signature-1"
+    done
+    refused "with a signature moved onto it" "does not match" "$ref"
+    ;;
+*)
+    echo "usage: image_test.sh layout|registry|signed cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    exit 2
+    ;;
+esac
+
+finish
