@@ -141,7 +141,7 @@ layout)
         same "$t's variant" "$(json "$tmp/config" 'd.get("variant", "")')" "$variant"
         # The image in the index is the one of that name.
         [ "$(skopeo inspect --raw "oci:$l:$t" | sha256sum | cut -d' ' -f1)" = \
-          "$(json "$ib" "[m['digest'] for m in d['manifests'] if m['platform']['architecture'] == '$want_arch'][0][7:]")" ] ||
+          "$(json "$ib" "[m['digest'] for m in d['manifests'] if '/'.join([m['platform']['os'], m['platform']['architecture']] + ([m['platform']['variant']] if 'variant' in m['platform'] else [])) == '$platform'][0][7:]")" ] ||
             fail "$t is not the index's image of $platform"
         u=$tmp/unpacked-$debian
         rootless=""
