@@ -21,10 +21,19 @@
 #           signedBy policy of the release key takes it, and refuses it
 #           under another key, changed, with a signature moved onto another
 #           image, and by another tag, each saying why
+# publish   that signed release published to a host folder, which a server
+#           of the test's own serves over HTTP: the host's sigstore/ signs
+#           the index and every image, and a pull under the signedBy policy
+#           whose lookaside is the host's sigstore/ takes the image, reading
+#           the signatures from there; published again, they are as they
+#           were, and once more with the image's repository moved, the host
+#           holds the new signatures beside them, and a pull by either name
+#           passes
 #
-# Each exits 77 (skipped) where a tool is missing; registry and signed also
-# as a normal user (podman's storage and runc of the test's own need root,
-# and the signed release's pulls share the registry's setting up).
+# Each exits 77 (skipped) where a tool is missing; registry, signed and
+# publish also as a normal user (podman's storage and runc of the test's
+# own need root, and the signed release's pulls share the registry's
+# setting up).
 . "$(dirname "$0")/release.sh"
 
 need() {
@@ -59,14 +68,34 @@ http:
   addr: 127.0.0.1:$port
 EOF
     docker-registry serve "$tmp/registry.yml" > "$tmp/registry.log" 2>&1 &
-    regpid=$!
-    trap 'kill $regpid 2> /dev/null; wait $regpid 2> /dev/null; cleanup' EXIT
+    started $!
     for _ in $(seq 100); do
         python3 -c "import urllib.request; urllib.request.urlopen('http://127.0.0.1:$port/v2/')" 2> /dev/null && return 0
         sleep 0.1
     done
     cat "$tmp/registry.log"
     echo "FAIL: the registry did not start on 127.0.0.1:$port"
+    exit 1
+}
+# started PID: a server of the test's, stopped, and waited for, when the
+# test ends.
+pids=""
+started() {
+    pids="$pids $1"
+    trap 'for p in $pids; do kill "$p" 2> /dev/null; wait "$p" 2> /dev/null; done; cleanup' EXIT
+}
+# http_server DIR: DIR served over HTTP on 127.0.0.1 at a free port, $hport,
+# its log in $tmp/http.log.
+http_server() {
+    /usr/bin/python3 -u -m http.server --bind 127.0.0.1 --directory "$1" 0 > "$tmp/http.log" 2>&1 &
+    started $!
+    for _ in $(seq 100); do
+        hport=$(sed -n 's/^Serving HTTP on 127\.0\.0\.1 port \([0-9]*\).*/\1/p' "$tmp/http.log")
+        [ -n "$hport" ] && return 0
+        sleep 0.1
+    done
+    cat "$tmp/http.log"
+    echo "FAIL: the HTTP server of $1 did not start"
     exit 1
 }
 cleanup() {
@@ -94,6 +123,61 @@ EOF
 }
 root_only() {
     [ "$(id -u)" = 0 ] || { echo "skipped: $mode needs root (podman's storage and runc of the test's own)"; exit 77; }
+}
+
+# signed_image: a registry of the test's own, the keys, and a release of
+# this processor signed by $key with WORD_IMAGE $repo, the registry's
+# repository word, in $s, whose image the registry then holds whole as
+# $ref; $index, its index's digest.
+signed_image() {
+    registry
+    keys
+    repo=127.0.0.1:$port/word
+    ref=$repo:$version
+    export WORD_IMAGE=$repo
+    signed "$tmp/signed" "$@"
+    unset WORD_IMAGE
+    s=$tmp/signed
+    [ -d "$s/$sigstore" ] || { fail "the signed release made no $sigstore/"; finish; }
+    skopeo copy --all --dest-tls-verify=false "oci:$s/$lay:$version" "docker://$ref" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "skopeo copy --all into the registry failed"; }
+    index=$(cat "$s/$ocidigest")
+}
+# signatures PATH: the lookaside's files of the index and each image of $s
+# for the repository PATH in its registry, one a line.
+signatures() {
+    printf '%s\n' "$index" $(json "$(blob "$s/$lay" "$index")" '" ".join(m["digest"] for m in d["manifests"])') |
+        sed "s|^sha256:|$1@sha256=|; s|\$|/signature-1|" | LC_ALL=C sort
+}
+# policy KEYFILE [REPO...]: a policy that takes each REPO ($repo unless
+# given) signed by the key of KEYFILE alone, and any image into the local
+# layouts.
+policy() {
+    k=$1
+    shift
+    [ $# -gt 0 ] || set -- "$repo"
+    printf '{"default":[{"type":"reject"}],"transports":{"docker":{%s},"oci":{"":[{"type":"insecureAcceptAnything"}]}}}\n' \
+        "$(for r in "$@"; do printf '"%s":[{"type":"signedBy","keyType":"GPGKeys","keyPath":"%s"}]\n' "$r" "$k"; done | paste -sd, -)" \
+        > "$tmp/policy.json"
+}
+# pull REF: REF copied from the registry into the layout $tmp/pulled under
+# that policy, with the lookasides of $tmp/registries.d; its output in
+# $tmp/log.
+pull() {
+    rm -rf "$tmp/pulled"
+    skopeo --policy "$tmp/policy.json" --registries.d "$tmp/registries.d" copy --all --src-tls-verify=false --remove-signatures \
+        "docker://$1" "oci:$tmp/pulled:x" > "$tmp/log" 2>&1
+}
+# refused WHAT SAYS REF: the pull of REF refused, saying SAYS.
+refused() {
+    if pull "$3"; then
+        fail "the pull of $1 was taken"
+    elif ! grep -qE "$2" "$tmp/log"; then
+        cat "$tmp/log"
+        fail "the pull of $1 was refused without saying \"$2\""
+    else
+        echo "refused, $1: $(grep -oE "$2.*" "$tmp/log" | head -n1 | cut -c1-160)"
+    fi
 }
 
 case $mode in
@@ -206,50 +290,15 @@ registry)
 signed)
     root_only
     need skopeo docker-registry gpg
-    registry
-    keys
-    repo=127.0.0.1:$port/word
-    ref=$repo:$version
-    export WORD_IMAGE=$repo
-    signed "$tmp/signed" "$@"
-    unset WORD_IMAGE
-    s=$tmp/signed
-    [ -d "$s/$sigstore" ] || { fail "the signed release made no $sigstore/"; finish; }
-    skopeo copy --all --dest-tls-verify=false "oci:$s/$lay:$version" "docker://$ref" > "$tmp/log" 2>&1 ||
-        { cat "$tmp/log"; fail "skopeo copy --all into the registry failed"; }
-    index=$(cat "$s/$ocidigest")
-    want=$(printf '%s\n' "$index" $(json "$(blob "$s/$lay" "$index")" '" ".join(m["digest"] for m in d["manifests"])') |
-        sed 's/^sha256:/word@sha256=/; s|$|/signature-1|' | LC_ALL=C sort)
-    same "the signatures in $sigstore/" "$(cd "$s/$sigstore" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)" "$want"
+    signed_image "$@"
+    same "the signatures in $sigstore/" "$(cd "$s/$sigstore" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)" "$(signatures word)"
     mkdir -p "$tmp/registries.d"
     printf 'docker:\n  127.0.0.1:%s:\n    lookaside: file://%s\n' "$port" "$tmp/lookaside" > "$tmp/registries.d/word.yaml"
     cp -r "$s/$sigstore" "$tmp/lookaside"
-    # policy KEYFILE: a policy that takes the repository signed by the key
-    # of KEYFILE alone, and any image into the local layouts.
-    policy() {
-        printf '{"default":[{"type":"reject"}],"transports":{"docker":{"%s":[{"type":"signedBy","keyType":"GPGKeys","keyPath":"%s"}]},"oci":{"":[{"type":"insecureAcceptAnything"}]}}}\n' \
-            "$repo" "$1" > "$tmp/policy.json"
-    }
     gpg --batch --export --armor "$other" > "$tmp/other.asc" 2> /dev/null
-    pull() {
-        rm -rf "$tmp/pulled"
-        skopeo --policy "$tmp/policy.json" --registries.d "$tmp/registries.d" copy --all --src-tls-verify=false --remove-signatures \
-            "docker://$1" "oci:$tmp/pulled:x" > "$tmp/log" 2>&1
-    }
     policy "$s/$signkey"
     pull "$ref" || { cat "$tmp/log"; fail "the signed image was refused under the release key"; }
     echo "pulled under the release key: $(skopeo inspect --raw "oci:$tmp/pulled:x" | sha256sum | cut -c1-12)"
-    # refused WHAT SAYS REF: the pull of REF refused, saying SAYS.
-    refused() {
-        if pull "$3"; then
-            fail "the pull of $1 was taken"
-        elif ! grep -qE "$2" "$tmp/log"; then
-            cat "$tmp/log"
-            fail "the pull of $1 was refused without saying \"$2\""
-        else
-            echo "refused, $1: $(grep -oE "$2.*" "$tmp/log" | head -n1 | cut -c1-160)"
-        fi
-    }
     policy "$tmp/other.asc"
     refused "under another key" "Invalid GPG signature|not accepted|No public key|unknown key" "$ref"
     policy "$s/$signkey"
@@ -285,8 +334,72 @@ signed)
     done
     refused "with a signature moved onto it" "does not match" "$ref"
     ;;
+publish)
+    root_only
+    need skopeo docker-registry gpg rsync
+    signed_image "$@"
+    host=$tmp/host/word
+    mkdir -p "$host"
+    http_server "$tmp/host"
+    url=http://127.0.0.1:$hport/word
+    vals=("$@")
+    # publish IMAGE: the signed release published to the host with
+    # WORD_IMAGE IMAGE, as the target publish runs it.
+    publish() {
+        "$cmake" "${vals[@]}" -Dout="$s" -Dto="$host" -Dkey="$key" -Durl="$url" -Dimage="$1" -Dworkdir="$tmp/publish" \
+            -P "$src/cmake/release/publish.cmake" > "$tmp/log" 2>&1 ||
+            { cat "$tmp/log"; fail "the publish with WORD_IMAGE $1 failed"; finish; }
+        echo "published with WORD_IMAGE $1: $(tail -n1 "$tmp/log")"
+    }
+    # sums: every file of the host's $sigstore/ with its sum, one a line.
+    sums_of() { (cd "$host/$sigstore" && find . -type f -exec sha256sum {} + | sed 's|  \./|  |' | LC_ALL=C sort -k2); }
+    publish "$repo"
+    same "the signatures in $sigstore/ on the host" "$(sums_of | sed 's/^.*  //')" "$(signatures word)"
+    # A pull whose lookaside is the host's $sigstore/, over HTTP.
+    mkdir -p "$tmp/registries.d"
+    printf 'docker:\n  127.0.0.1:%s:\n    lookaside: %s/%s\n' "$port" "$url" "$sigstore" > "$tmp/registries.d/word.yaml"
+    policy "$s/$signkey"
+    cp "$tmp/http.log" "$tmp/http.log.before"
+    pull "$ref" || { cat "$tmp/log"; fail "the image was refused under the release key, with the host's signatures"; }
+    got=$(diff "$tmp/http.log.before" "$tmp/http.log" | sed -n 's|^> .*"GET /word/'"$sigstore"'/\([^ ]*\) HTTP/[0-9.]*" 200 .*|\1|p' | LC_ALL=C sort -u)
+    # (skopeo copy --all checks each image of the index by its own
+    # signature.)
+    [ -n "$got" ] && ! grep -vqxF "$(signatures word)" <<< "$got" ||
+        { cat "$tmp/http.log"; fail "the pull took no signature, or others than the host's, from $url/$sigstore"; }
+    echo "pulled $ref under the release key, the signatures from $url/$sigstore: $(echo $got)"
+
+    # Published again, as it was, and then with the image's repository moved
+    # to mirror/word: the first signatures stay as they were, the second
+    # time with no others, the third with the mirror's beside them.
+    sums_of > "$tmp/first"
+    # kept WHEN: no signature of the first publish gone or rewritten.
+    kept() {
+        sums_of > "$tmp/now"
+        join -1 2 -2 2 "$tmp/first" "$tmp/now" | awk '$2 != $3 { print $1 }' > "$tmp/rewritten"
+        join -v 1 -1 2 -2 2 "$tmp/first" "$tmp/now" | awk '{ print $1 }' > "$tmp/gone"
+        [ -s "$tmp/gone" ] && { cat "$tmp/gone"; fail "the publish $1 removed the above signatures"; }
+        [ -s "$tmp/rewritten" ] && { cat "$tmp/rewritten"; fail "the publish $1 rewrote the above signatures"; }
+    }
+    # (A signature made anew in the same second would be the same bytes.)
+    sleep 1
+    publish "$repo"
+    kept again
+    same "the signatures in $sigstore/ on the host, published again" "$(sed 's/^.*  //' "$tmp/now")" "$(signatures word)"
+    mirror=127.0.0.1:$port/mirror/word
+    skopeo copy --all --src-tls-verify=false --dest-tls-verify=false "docker://$ref" "docker://$mirror:$version" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "skopeo copy to $mirror failed"; }
+    publish "$mirror"
+    kept "with the mirror"
+    same "the signatures in $sigstore/ on the host with the mirror's" "$(sed 's/^.*  //' "$tmp/now")" \
+        "$({ signatures word; signatures mirror/word; } | LC_ALL=C sort)"
+    policy "$s/$signkey" "$repo" "$mirror"
+    for r in "$ref" "$mirror:$version"; do
+        pull "$r" || { cat "$tmp/log"; fail "$r was refused under the release key after the publish with the mirror"; }
+    done
+    echo "published again, and with the mirror: $(wc -l < "$tmp/first") signatures as they were, $(($(wc -l < "$tmp/now") - $(wc -l < "$tmp/first"))) new; $ref and $mirror:$version pulled"
+    ;;
 *)
-    echo "usage: image_test.sh layout|registry|signed cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: image_test.sh layout|registry|signed|publish cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac
