@@ -16,6 +16,9 @@
 #           then holds the layout's index by its digest; podman runs it for
 #           this processor, and for another through a static emulator as
 #           its entry point
+# docker    the same, pulled by its index's digest, the one in the digest
+#           file, by a Docker daemon of the test's own, which then runs it
+#           for this processor
 # signed    a signed release with WORD_IMAGE naming that registry: its
 #           sigstore/ signs the index and every image; a pull under a
 #           signedBy policy of the release key takes it, and refuses it
@@ -30,10 +33,10 @@
 #           holds the new signatures beside them, and a pull by either name
 #           passes
 #
-# Each exits 77 (skipped) where a tool is missing; registry, signed and
-# publish also as a normal user (podman's storage and runc of the test's
-# own need root, and the signed release's pulls share the registry's
-# setting up).
+# Each exits 77 (skipped) where a tool is missing; registry, docker,
+# signed and publish also as a normal user (podman's storage and runc and
+# the Docker daemon of the test's own need root, and the signed release's
+# pulls share the registry's setting up).
 . "$(dirname "$0")/release.sh"
 
 need() {
@@ -41,7 +44,8 @@ need() {
         command -v "$t" > /dev/null || { echo "skipped: $t is missing (apt-get install ${pkgof[$t]:-$t})"; exit 77; }
     done
 }
-declare -A pkgof=([docker-registry]=docker-registry [qemu-aarch64-static]=qemu-user-static [gpg]=gnupg)
+declare -A pkgof=([docker-registry]=docker-registry [qemu-aarch64-static]=qemu-user-static [gpg]=gnupg [dockerd]=docker.io
+                  [docker]=docker.io)
 lay=$(named oci) ocitar=$(named ocitar) ocidigest=$(named ocidigest) sigstore=$(named sigstore)
 [ -d "$out/$lay" ] || { echo "FAIL: Release.make made no $lay/ in $out"; exit 1; }
 
@@ -125,6 +129,29 @@ root_only() {
     [ "$(id -u)" = 0 ] || { echo "skipped: $mode needs root (podman's storage and runc of the test's own)"; exit 77; }
 }
 
+# own_docker: a Docker daemon of the test's own, its storage, state and
+# socket in $tmp/docker and its settings none of the machine's, with no
+# network of its own and limits that the sandbox allows, which takes the
+# registry over HTTP; stopped when the test ends. docker_ ARGS...: docker
+# of that daemon.
+docker_() { docker -H "unix://$tmp/docker/docker.sock" "$@"; }
+own_docker() {
+    d=$tmp/docker
+    mkdir -p "$d"
+    echo '{}' > "$d/daemon.json"
+    dockerd --config-file "$d/daemon.json" --data-root "$d/data" --exec-root "$d/exec" -H "unix://$d/docker.sock" \
+        --pidfile "$d/docker.pid" --iptables=false --bridge=none --storage-driver=vfs \
+        --default-ulimit nofile=1024:1024 --default-ulimit nproc=1000:1000 --insecure-registry "127.0.0.1:$port" \
+        > "$d/log" 2>&1 &
+    started $!
+    for _ in $(seq 300); do
+        docker_ version > /dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    cat "$d/log"
+    echo "FAIL: dockerd did not start"
+    exit 1
+}
 # signed_image: a registry of the test's own, the keys, and a release of
 # this processor signed by $key with WORD_IMAGE $repo, the registry's
 # repository word, in $s, whose image the registry then holds whole as
@@ -287,6 +314,24 @@ registry)
         echo "podman run --platform $platform $ref under ${q##*/}: $w ($(cat "$tmp/arch"))"
     fi
     ;;
+docker)
+    root_only
+    need skopeo docker-registry dockerd docker
+    registry
+    digest=$(cat "$out/$ocidigest")
+    skopeo copy --all --dest-tls-verify=false "oci:$out/$lay:$version" "docker://127.0.0.1:$port/word:$version" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "skopeo copy --all into the registry failed"; }
+    own_docker
+    ref=127.0.0.1:$port/word@$digest
+    docker_ pull "$ref" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "docker pull $ref failed"; finish; }
+    same "docker's name of the image it pulled" "$(docker_ image inspect --format '{{join .RepoDigests " "}}' "$ref")" "$ref"
+    same "the architecture of the image that docker pulled" "$(docker_ image inspect --format '{{.Architecture}}' "$ref")" \
+        "$(eval "$(head -n1 "$tmp/rows")"; echo "$oci" | cut -d/ -f2)"
+    docker_ run --rm --network none "$ref" > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "docker run of $ref failed"; }
+    w=$(cat "$tmp/out")
+    grep -qxF -e "$w" "$list" || fail "docker run of $ref wrote \"$w\", not a word of the list"
+    echo "docker run $ref: $w"
+    ;;
 signed)
     root_only
     need skopeo docker-registry gpg
@@ -399,7 +444,7 @@ publish)
     echo "published again, and with the mirror: $(wc -l < "$tmp/first") signatures as they were, $(($(wc -l < "$tmp/now") - $(wc -l < "$tmp/first"))) new; $ref and $mirror:$version pulled"
     ;;
 *)
-    echo "usage: image_test.sh layout|registry|signed|publish cmake srcdir builddir list version shipped ROWS -- VALUE..."
+    echo "usage: image_test.sh layout|registry|docker|signed|publish cmake srcdir builddir list version shipped ROWS -- VALUE..."
     exit 2
     ;;
 esac

@@ -20,7 +20,7 @@
 
 function(image_tools var)
   set(${var} skopeo=skopeo=skopeo -=umoci=umoci -=registry=docker-registry -=podman=podman -=runc=runc
-      -=qemu-aarch64-static=qemu-user-static PARENT_SCOPE)
+      -=qemu-aarch64-static=qemu-user-static -=dockerd=docker.io PARENT_SCOPE)
 endfunction()
 
 # imagesource: the project's home page, WORD_HOME_URL, that configuring
