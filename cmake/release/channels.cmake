@@ -7,6 +7,9 @@
 #
 #   NAME_tools(VAR)                VAR: the tools it needs, VAR=PROGRAM=PACKAGE
 #                                  as tools.cmake lists them
+#   NAME_plain(VAR)                VAR: those of its tools' packages that are
+#                                  installed without their recommends, which
+#                                  would change the machine
 #   NAME_values(VAR)               VAR: its own values that the scripts may be
 #                                  given with -D, which R holds too, each
 #                                  NAME=FILE, FILE of the build unless given

@@ -23,6 +23,14 @@ function(image_tools var)
       -=qemu-aarch64-static=qemu-user-static -=dockerd=docker.io PARENT_SCOPE)
 endfunction()
 
+# podman recommends a network stack and the helpers of user namespaces,
+# and docker.io a daemon's: none of them is what the tests use.
+function(image_plain var)
+  image_tools(tools)
+  list(TRANSFORM tools REPLACE "^.*=" "")
+  set(${var} ${tools} PARENT_SCOPE)
+endfunction()
+
 # imagesource: the project's home page, WORD_HOME_URL, that configuring
 # wrote (configure.cmake), which the images name as their source.
 function(image_values var)
