@@ -104,7 +104,10 @@ checkout() {
 # (the Arch package) and arch.sig, and wheel, the Python wheel, for a
 # processor; source, source.sig, srpm, spdx, sums, sums.asc, key, and the
 # folders apt, dnf, pacman and wheels, the repositories, sources, the
-# source archive as the host keeps it, and aur, once a release.
+# source archive as the host keeps it, and aur, once a release; and of the
+# container image, oci (its layout, a folder), ocitar (the layout as one
+# file), ocidigest (its index's digest) and sigstore (the signatures'
+# folder).
 channel() {
     case $1 in
     deb | archive | rpm | source | spdx | sums) echo "$1 always" ;;
@@ -121,6 +124,10 @@ channel() {
     wheel) echo "wheel always" ;;
     wheels) echo "wheel signed" ;;
     aur) echo "pacman signed 2" ;;
+    oci) echo "image always 1" ;;
+    ocitar) echo "image always 2" ;;
+    ocidigest) echo "image always 3" ;;
+    sigstore) echo "image signed" ;;
     *) echo "channel: no kind of file $1" >&2; return 2 ;;
     esac
 }

@@ -45,10 +45,14 @@ $srcball"
 $srpm"
     command -v reuse > /dev/null && want="$want
 $spdx"
+    want="$want
+$(named oci)
+$(named ocitar)
+$(named ocidigest)"
     same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
     [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
     same "what the release says of signing" "$(grep -F 'signed' "$tmp/log")" \
-        "-- Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no $sumsig, $signkey, $(named source.sig), $(named sources)/, $(named apt)/, $(named dnf)/, $(named pacman)/, $(named aur)/ or $(named wheels)/"
+        "-- Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no $sumsig, $signkey, $(named source.sig), $(named sources)/, $(named apt)/, $(named sigstore)/, $(named dnf)/, $(named pacman)/, $(named aur)/ or $(named wheels)/"
     ;;
 bare)
     # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
@@ -67,7 +71,7 @@ bare)
         echo "-- Not made: $srcball, git is missing (apt-get install git)"
         echo "-- Not made: $srpm, rpmbuild is missing (apt-get install rpm)"
         echo "-- Not made: $spdx, reuse is missing (apt-get install reuse)"; })"
-    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "$(printf '%s\n' "$sums" "$archive" "$deb" $pkg $whl | LC_ALL=C sort)"
+    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "$(printf '%s\n' "$sums" "$archive" "$deb" $pkg $whl "$(named oci)" "$(named ocitar)" "$(named ocidigest)" | LC_ALL=C sort)"
     sums "$build/test-release-bare"
     same "the archive's times" \
         "$(TZ=UTC tar -tvzf "$build/test-release-bare/$archive" --full-time | awk '{ print $4, $5 }' | sort -u)" \

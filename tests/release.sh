@@ -19,7 +19,7 @@
 # environment. HOME is a folder of $tmp (check.sh's own_home), so that
 # what rpm, gpg and rpmlint keep there goes with the test.
 set -u
-unset WORD_SIGNING_KEY WORD_REPO_URL
+unset WORD_SIGNING_KEY WORD_REPO_URL WORD_IMAGE
 mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6 shipped=$7 rows=$8
 shift 8
 [ "$1" = -- ] || { echo "usage: $0 MODE cmake srcdir builddir list version shipped ROWS -- VALUE..."; exit 2; }
@@ -38,9 +38,9 @@ grep -E ' tree=(here|yes)( |$)' "$rows" > "$tmp/rows"
 others() { tail -n +2 "$rows"; }
 # The files made once a release, by their names in the manifest (check.sh's
 # named), and the package release number, $rel; $repos, the folders of a
-# signed release, one a line.
+# signed release, one a line, and the image's layout, which is a folder too.
 srcball=$(named source) srpm=$(named srpm) spdx=$(named spdx) sums=$(named sums) sumsig=$(named sums.asc)
-signkey=$(named key) repos=$(printf '%s\n' "$(named sources)" "$(named apt)" "$(named dnf)" "$(named pacman)" "$(named aur)" "$(named wheels)")
+signkey=$(named key) repos=$(printf '%s\n' "$(named sources)" "$(named apt)" "$(named dnf)" "$(named pacman)" "$(named aur)" "$(named wheels)" "$(named oci)" "$(named sigstore)")
 rel=$(fact release)
 [ -n "$srcball" ] && [ -n "$sums" ] && [ -n "$rel" ] || { echo "FAIL: no names in $build/release-manifest or $build/package-facts"; exit 1; }
 # row ROW: its columns by name, and $rpmarch, the RPM architecture; the

@@ -101,7 +101,8 @@ else
 fi
 
 if [ "$mode" = release ]; then
-  (cd "$a" && sha256sum *) | sed 's/^/  /'
+  # Every file, those of the release's folders (the image's layout) too.
+  (cd "$a" && find . -type f -printf '%P\0' | LC_ALL=C sort -z | xargs -0 sha256sum) | sed 's/^/  /'
   if [ "$(ls "$a")" != "$(ls "$b")" ]; then
     echo "FAILED: the release of Build.folders has other files than the suite's:"
     ls "$a" "$b"
@@ -115,7 +116,8 @@ if [ "$mode" = release ]; then
   exempt=()
   if grep -qx 'WORD_MAP_PATHS:BOOL=OFF' "$suite/CMakeCache.txt"; then
     eval "$(head -n1 "$rows")"
-    mapfile -t exempt < <(for w in sums deb archive rpm arch; do named $w "$debian"; named $w; done)
+    # The image holds this processor's command, and its digest names it.
+    mapfile -t exempt < <(for w in sums deb archive rpm arch; do named $w "$debian"; named $w; done; named oci; named ocitar; named ocidigest)
     echo "note: the suite's build leaves its folders in the objects (WORD_MAP_PATHS=OFF); not compared: ${exempt[*]}"
   fi
   differ=
@@ -124,7 +126,11 @@ if [ "$mode" = release ]; then
     for e in "${exempt[@]}"; do
       [ "$n" = "$e" ] && continue 2
     done
-    cmp "$f" "$b/$n" || differ="$differ $n"
+    if [ -d "$f" ]; then
+      diff -r "$f" "$b/$n" > /dev/null || differ="$differ $n/"
+    else
+      cmp "$f" "$b/$n" || differ="$differ $n"
+    fi
   done
   if [ -n "$differ" ]; then
     echo "FAILED: the release of Build.folders and the suite's differ in$differ"

@@ -76,17 +76,28 @@ EOF2
     same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
         "$({ ls "$out" | grep -xF "$(printf '%s\n' "$deb" "$archive" $rpms "$srcball" "$srpm" "$spdx" "$sums" $whl)"
              [ -n "$whl" ] && named wheels
-             echo "$sumsig"; echo "$signkey"; command -v apt-ftparchive > /dev/null && named apt
+             echo "$sumsig"; echo "$signkey"; named oci; named ocitar; named ocidigest
+             command -v apt-ftparchive > /dev/null && named apt
              [ -f "$out/$srcball" ] && named source.sig && named sources
              command -v createrepo_c > /dev/null && [ -n "$signedrpms" ] && named dnf
              [ -n "$pkg" ] && echo "$pkg" && named arch.sig "$debian" && command -v repo-add > /dev/null && command -v bsdtar > /dev/null &&
                  named pacman; } |
              LC_ALL=C sort)"
     sums "$s"
-    # Every file but the RPMs is the unsigned release's.
-    for f in $(cd "$s" && ls | grep -vxF "$(printf '%s\n' "$sums" "$sumsig" "$signkey" "$repos" $signedrpms "$(named arch.sig "$debian")" "$(named source.sig)")"); do
+    # Every file but the RPMs is the unsigned release's; the image, of this
+    # processor alone, has another index, and the rest of its blobs are the
+    # unsigned image's.
+    for f in $(cd "$s" && ls | grep -vxF "$(printf '%s\n' "$sums" "$sumsig" "$signkey" "$repos" $signedrpms "$(named arch.sig "$debian")" "$(named source.sig)" "$(named ocitar)" "$(named ocidigest)")"); do
         cmp -s "$s/$f" "$out/$f" || fail "the signed release's $f is not the unsigned one's"
     done
+    index=$(sed 's/^sha256://' "$s/$(named ocidigest)")
+    n=0
+    for b in "$s/$(named oci)"/blobs/sha256/*; do
+        [ "${b##*/}" = "$index" ] && continue
+        cmp -s "$b" "$out/$(named oci)/blobs/sha256/${b##*/}" || fail "the signed release's image blob ${b##*/} is not the unsigned one's"
+        n=$((n + 1))
+    done
+    same "the blobs of the signed release's image but its index" "$n" 3
 
     # As a user: the key imported from its file, into a GNUPGHOME of the
     # user's, is the key, and holds no secret.

@@ -33,6 +33,10 @@ set(WORD_SIGNING_KEY "" CACHE STRING "Fingerprint of the key that signs the rele
 # The URL where the signed release's repositories will be, which the
 # files that apt and dnf take name; empty: the environment's.
 set(WORD_REPO_URL "" CACHE STRING "URL of the folder that will hold the release's apt/ and dnf/ repositories; empty: \$WORD_REPO_URL")
+# The container image's repository in a registry, HOST/PATH with no tag,
+# which the signatures of a signed release name (cmake/channels/image);
+# empty: the environment's.
+set(WORD_IMAGE "" CACHE STRING "The registry's repository of word's container image, HOST/PATH; empty: \$WORD_IMAGE")
 
 # The other processors, whose trees (cross/NAME, cmake/release/trees.cmake)
 # the release and the cross tests share: here it is decided which of them
@@ -106,7 +110,7 @@ add_custom_target(release-files
 # signed only where they say so.
 set(tidy sh ${CMAKE_SOURCE_DIR}/cmake/release/tidy.sh)
 add_custom_target(release
-  COMMAND ${tidy} ${CMAKE_BINARY_DIR}/release-work ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Durl=${WORD_REPO_URL} -Dfirst=word$<SEMICOLON>man
+  COMMAND ${tidy} ${CMAKE_BINARY_DIR}/release-work ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Durl=${WORD_REPO_URL} -Dimage=${WORD_IMAGE} -Dfirst=word$<SEMICOLON>man
           -Dout=${CMAKE_BINARY_DIR}/release
           -P ${CMAKE_SOURCE_DIR}/cmake/release/release.cmake
   COMMENT "Making the release files in ${CMAKE_BINARY_DIR}/release"
@@ -123,7 +127,7 @@ foreach(step IN ITEMS publish withdraw)
   endif()
   add_custom_target(${step}
     COMMAND ${tidy} ${CMAKE_BINARY_DIR}/publish-work ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY}
-            -Durl=${WORD_REPO_URL} -Dto=${WORD_PUBLISH_TO} ${withdraw} -Dout=${CMAKE_BINARY_DIR}/release
+            -Durl=${WORD_REPO_URL} -Dimage=${WORD_IMAGE} -Dto=${WORD_PUBLISH_TO} ${withdraw} -Dout=${CMAKE_BINARY_DIR}/release
             -P ${CMAKE_SOURCE_DIR}/cmake/release/publish.cmake
     VERBATIM)
 endforeach()

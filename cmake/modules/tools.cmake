@@ -11,7 +11,8 @@
 #
 # Run as a script (cmake [-Dnative=DEBIAN] -P tools.cmake), it writes the
 # packages, one a line, which .ci/run installs; native is dpkg's
-# architecture unless given.
+# architecture unless given. With -Dplain=ON, it writes only those that
+# the channels install without their recommends (NAME_plain).
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/processors.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../release/channels.cmake)
@@ -55,7 +56,11 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
     execute_process(COMMAND dpkg --print-architecture OUTPUT_VARIABLE native OUTPUT_STRIP_TRAILING_WHITESPACE
                     ERROR_QUIET)
   endif()
-  packages(all "${native}")
+  if(plain)
+    gathered(plain all)
+  else()
+    packages(all "${native}")
+  endif()
   foreach(p IN LISTS all)
     message(NOTICE ${p})
   endforeach()

@@ -7,6 +7,9 @@
 #
 #   NAME_tools(VAR)                VAR: the tools it needs, VAR=PROGRAM=PACKAGE
 #                                  as tools.cmake lists them
+#   NAME_plain(VAR)                VAR: those of its tools' packages that are
+#                                  installed without their recommends, which
+#                                  would change the machine
 #   NAME_values(VAR)               VAR: its own values that the scripts may be
 #                                  given with -D, which R holds too, each
 #                                  NAME=FILE, FILE of the build unless given
@@ -33,7 +36,7 @@
 #   NAME_entries(VAR)              VAR: those that name the rest, which a
 #                                  publish replaces, last
 include_guard(GLOBAL)
-set(channels source deb archive rpm pacman wheel spdx)
+set(channels source deb archive image rpm pacman wheel spdx)
 foreach(c IN LISTS channels)
   include(${CMAKE_CURRENT_LIST_DIR}/../channels/${c}/channel.cmake)
 endforeach()
