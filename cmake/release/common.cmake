@@ -24,6 +24,10 @@
 #   package_time(R)            SOURCE_DATE_EPOCH, the package time, where unset
 #   sums(MADE)                 MADE/SHA256SUMS of every file in MADE, by name;
 #                              folders, which sign themselves, are not in it
+#   unlinked(FILE HOLDS VAR)   VAR: the Markdown of FILE, its relative links
+#                              made plain text but those to what the folder
+#                              HOLDS holds (none where HOLDS is empty); links
+#                              to the web, and to its own parts, stay
 include_guard(GLOBAL)
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../modules/processors.cmake)
@@ -134,6 +138,21 @@ function(sums made)
     endif()
   endforeach()
   file(WRITE ${made}/SHA256SUMS "${sums}")
+endfunction()
+
+function(unlinked file holds var)
+  file(READ ${file} text)
+  string(REGEX MATCHALL "\\[[^]]*\\]\\([^)]*\\)" links "${text}")
+  list(REMOVE_DUPLICATES links)
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\[([^]]*)\\]\\(([^)#]*)(#[^)]*)?\\)$" "\\1;\\2" parts "${link}")
+    list(GET parts 0 words)
+    list(GET parts 1 target)
+    if(NOT target STREQUAL "" AND NOT target MATCHES "^[a-z]+:" AND (holds STREQUAL "" OR NOT EXISTS ${holds}/${target}))
+      string(REPLACE "${link}" "${words}" text "${text}")
+    endif()
+  endforeach()
+  set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
 # stage(OUT): sets work, OUT-work, a folder made anew, which the release's

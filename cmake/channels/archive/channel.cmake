@@ -23,17 +23,7 @@ function(archive_make r w row made)
   endforeach()
   # The README, its relative links to what the archive does not hold made
   # plain text: they lead into the source tree, which is not there.
-  file(READ ${src}/README.md readme)
-  string(REGEX MATCHALL "\\[[^]]*\\]\\([^)]*\\)" links "${readme}")
-  list(REMOVE_DUPLICATES links)
-  foreach(link IN LISTS links)
-    string(REGEX REPLACE "^\\[([^]]*)\\]\\(([^)#]*)(#[^)]*)?\\)$" "\\1;\\2" parts "${link}")
-    list(GET parts 0 text)
-    list(GET parts 1 target)
-    if(NOT target STREQUAL "" AND NOT target MATCHES "^[a-z]+:" AND NOT EXISTS ${stage}/${target})
-      string(REPLACE "${link}" "${text}" readme "${readme}")
-    endif()
-  endforeach()
+  unlinked(${src}/README.md ${stage} readme)
   file(WRITE ${stage}/README.md "${readme}")
   # One folder, its entries sorted, root's with no names, all of the
   # package time, gzipped without a name or time.

@@ -40,17 +40,7 @@ endfunction()
 # links, which lead into the source tree, made plain text; links to its
 # own parts and to the web stay.
 function(wheel_description r var)
-  file(READ ${${r}_src}/README.md readme)
-  string(REGEX MATCHALL "\\[[^]]*\\]\\([^)]*\\)" links "${readme}")
-  list(REMOVE_DUPLICATES links)
-  foreach(link IN LISTS links)
-    string(REGEX REPLACE "^\\[([^]]*)\\]\\(([^)#]*)(#[^)]*)?\\)$" "\\1;\\2" parts "${link}")
-    list(GET parts 0 text)
-    list(GET parts 1 target)
-    if(NOT target STREQUAL "" AND NOT target MATCHES "^[a-z]+:")
-      string(REPLACE "${link}" "${text}" readme "${readme}")
-    endif()
-  endforeach()
+  unlinked(${${r}_src}/README.md "" readme)
   set(${var} "${readme}" PARENT_SCOPE)
 endfunction()
 
