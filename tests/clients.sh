@@ -101,11 +101,13 @@ apt_repo() {
     repo apt apt-get
 }
 # apt-get ROOT ARGS...: apt-get on the throw-away root ROOT, its own
-# sources, lists, cache and dpkg database, as root of that root.
+# sources, lists, cache and dpkg database, as root of that root; the keys
+# that it writes for gpgv go into the test's folder, not the machine's
+# temporary one, where it leaves them.
 apt_get() {
     r=$1
     shift
-    apt-get -q -o Dir="$r" -o Dir::Etc="$r/etc/apt" -o Dir::State::status="$r/var/lib/dpkg/status" \
+    TMPDIR=$tmp apt-get -q -o Dir="$r" -o Dir::Etc="$r/etc/apt" -o Dir::State::status="$r/var/lib/dpkg/status" \
         -o DPkg::Options::=--root="$r" -o DPkg::Options::=--log="$r/var/log/dpkg.log" -o DPkg::Use-Pty=0 \
         -o Debug::NoLocking=1 -o APT::Sandbox::User=root "$@"
 }
