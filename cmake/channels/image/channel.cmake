@@ -75,7 +75,7 @@ function(image_check r)
   endif()
 endfunction()
 
-# blob(DIR FILE VAR): FILE moved into DIR/blobs/sha256 by its digest; VAR
+# image_blob(DIR FILE VAR): FILE moved into DIR/blobs/sha256 by its digest; VAR
 # its descriptor's digest and size, "sha256:HEX;SIZE".
 function(image_blob dir file var)
   file(SHA256 ${file} hex)
@@ -92,7 +92,7 @@ function(image_json_blob dir w name json var)
   set(${var} "${d}" PARENT_SCOPE)
 endfunction()
 
-# descriptor(TYPE D [EXTRA]): the JSON of a descriptor of the media type
+# image_descriptor(VAR TYPE D [EXTRA]): VAR, the JSON of a descriptor of the media type
 # TYPE and the digest and size D, with the members EXTRA after.
 function(image_descriptor var type d)
   list(GET d 0 digest)
@@ -104,8 +104,8 @@ function(image_descriptor var type d)
   set(${var} "${json}}" PARENT_SCOPE)
 endfunction()
 
-# platform(OCI VAR [PREFIX]): VAR, the platform member of the platform OCI
-# (linux/arm/v7) as JSON; PREFIX_arch, PREFIX_variant where given.
+# image_platform(OCI VAR): VAR, the platform member of the platform OCI
+# (linux/arm/v7) as JSON.
 function(image_platform oci var)
   string(REPLACE "/" ";" parts "${oci}")
   list(GET parts 0 os)

@@ -36,14 +36,6 @@ function(wheel_names r row when var)
   set(${var} ${names} PARENT_SCOPE)
 endfunction()
 
-# wheel_description(R VAR): the README as the index shows it: its relative
-# links, which lead into the source tree, made plain text; links to its
-# own parts and to the web stay.
-function(wheel_description r var)
-  unlinked(${${r}_src}/README.md "" readme)
-  set(${var} "${readme}" PARENT_SCOPE)
-endfunction()
-
 function(wheel_make r w row made)
   wheel_names(${r} ${row} always name)
   if(NOT name)
@@ -81,7 +73,9 @@ function(wheel_make r w row made)
                   "Classifier: Topic :: Utilities\n")
   # The command needs no Python: pip's own is all it takes.
   string(APPEND m "Requires-Python: >=3\nDescription-Content-Type: text/markdown\n\n")
-  wheel_description(${r} readme)
+  # The README as the index shows it: its relative links, which lead into
+  # the source tree, made plain text.
+  unlinked(${${r}_src}/README.md "" readme)
   file(WRITE ${tree}/${info}/METADATA "${m}${readme}")
 
   string(REPLACE "." ";" tags "${${row}_wheel}")
