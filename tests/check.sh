@@ -152,6 +152,15 @@ fact() {
     (eval "$(cat "$build/package-facts")" && eval "printf '%s\\n' \"\${$1}\"")
 }
 
+# readme_block PART FIRST: the README's command block in its part PART
+# (the words after its ###) whose first line begins with FIRST, as a user
+# copies it, without its indent.
+readme_block() {
+    awk -v part="### $1" -v first="$2" '/^#/ { inpart = ($0 == part) }
+        inpart && /^    / { l = substr($0, 5); if (!inblock) take = (index(l, first) == 1); inblock = 1; if (take) print l; next }
+        { inblock = 0 }' "$src/README.md"
+}
+
 # grouped N: N with its thousands set apart by commas, as the documents write it.
 grouped() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
 

@@ -13,12 +13,15 @@
 #           normal user), whose /word runs, under the row's emulator on
 #           another processor, and is the binary archive's
 # registry  the image copied whole into a registry of the test's own, which
-#           then holds the layout's index by its digest; podman runs it for
-#           this processor, and for another through a static emulator as
-#           its entry point
-# docker    the same, pulled by its index's digest, the one in the digest
-#           file, by a Docker daemon of the test's own, which then runs it
-#           for this processor
+#           then holds the layout's index by its digest; the README's
+#           podman run of it, and an image built with the README's COPY
+#           --from; and podman runs it for another processor through a
+#           static emulator as its entry point
+# docker    a signed release's image in that registry: the README's check of
+#           the signed sums and pull by the digest file, by a Docker daemon
+#           of the test's own, which then runs it; the same line stops
+#           before the pull where the digest file is another; the README's
+#           docker run, and a build with its COPY --from
 # signed    a signed release with WORD_IMAGE naming that registry: its
 #           sigstore/ signs the index and every image; a pull under a
 #           signedBy policy of the release key takes it, and refuses it
@@ -31,7 +34,9 @@
 #           the signatures from there; published again, they are as they
 #           were, and once more with the image's repository moved, the host
 #           holds the new signatures beside them, and a pull by either name
-#           passes
+#           passes; then the README's verified pull, its key, policy entry
+#           and registries.d file, by podman, which refuses the image under
+#           another key and by another tag
 #
 # Each exits 77 (skipped) where a tool is missing; registry, docker,
 # signed and publish also as a normal user (podman's storage and runc and
@@ -103,27 +108,34 @@ http_server() {
     exit 1
 }
 cleanup() {
-    [ -n "${store:-}" ] && [ -d "$store" ] && podman_ system reset --force > /dev/null 2>&1
+    [ -n "${store:-}" ] && [ -d "$store" ] && podman system reset --force > /dev/null 2>&1
     for h in "$HOME/.gnupg" "$tmp/gnupg" "$tmp/other" "$tmp/user"; do
         [ -d "$h" ] && GNUPGHOME=$h gpgconf --kill all
     done 2> /dev/null
     rm -rf "$tmp"
 }
-# podman_ ARGS...: podman with its storage, settings and runtime in $tmp:
-# runc, no network, and limits that the sandbox allows.
-podman_() {
-    podman --root "$store/root" --runroot "$store/run" --storage-driver vfs --runtime runc \
-        --cgroup-manager cgroupfs --events-backend none "$@"
-}
+# own_podman: podman's settings and storage the test's own, in $tmp, by
+# the environment, so that podman runs as a user types it: runc, no
+# network, limits that the sandbox allows, the registry at $port taken over
+# HTTP, and HOME's policy (which podman reads before /etc's) one that takes
+# any image.
 own_podman() {
     store=$tmp/podman
-    mkdir -p "$store"
+    mkdir -p "$store" "$HOME/.config/containers"
     cat > "$store/containers.conf" <<EOF
 [containers]
 default_ulimits = ["nofile=1024:1024", "nproc=1000:1000"]
 netns = "none"
+[engine]
+runtime = "runc"
+cgroup_manager = "cgroupfs"
+events_logger = "none"
 EOF
-    export CONTAINERS_CONF=$store/containers.conf
+    printf '[storage]\ndriver = "vfs"\ngraphroot = "%s"\nrunroot = "%s"\n' "$store/root" "$store/run" > "$store/storage.conf"
+    printf '[[registry]]\nlocation = "127.0.0.1:%s"\ninsecure = true\n' "$port" > "$store/registries.conf"
+    echo '{"default":[{"type":"insecureAcceptAnything"}]}' > "$HOME/.config/containers/policy.json"
+    export CONTAINERS_CONF=$store/containers.conf CONTAINERS_STORAGE_CONF=$store/storage.conf \
+        CONTAINERS_REGISTRIES_CONF=$store/registries.conf
 }
 root_only() {
     [ "$(id -u)" = 0 ] || { echo "skipped: $mode needs root (podman's storage and runc of the test's own)"; exit 77; }
@@ -132,20 +144,20 @@ root_only() {
 # own_docker: a Docker daemon of the test's own, its storage, state and
 # socket in $tmp/docker and its settings none of the machine's, with no
 # network of its own and limits that the sandbox allows, which takes the
-# registry over HTTP; stopped when the test ends. docker_ ARGS...: docker
-# of that daemon.
-docker_() { docker -H "unix://$tmp/docker/docker.sock" "$@"; }
+# registry over HTTP; stopped when the test ends. The environment names it
+# to docker, which keeps its settings in $tmp/docker too.
 own_docker() {
     d=$tmp/docker
     mkdir -p "$d"
     echo '{}' > "$d/daemon.json"
+    export DOCKER_HOST=unix://$d/docker.sock DOCKER_CONFIG=$d/config
     dockerd --config-file "$d/daemon.json" --data-root "$d/data" --exec-root "$d/exec" -H "unix://$d/docker.sock" \
         --pidfile "$d/docker.pid" --iptables=false --bridge=none --storage-driver=vfs \
         --default-ulimit nofile=1024:1024 --default-ulimit nproc=1000:1000 --insecure-registry "127.0.0.1:$port" \
         > "$d/log" 2>&1 &
     started $!
     for _ in $(seq 300); do
-        docker_ version > /dev/null 2>&1 && return 0
+        docker version > /dev/null 2>&1 && return 0
         sleep 0.1
     done
     cat "$d/log"
@@ -205,6 +217,38 @@ refused() {
     else
         echo "refused, $1: $(grep -oE "$2.*" "$tmp/log" | head -n1 | cut -c1-160)"
     fi
+}
+
+# readme FIRST: the README's command block of the container image that
+# begins with FIRST, <image> in it the registry's $repo, <url> the host's
+# $url, and its paths in /etc those of HOME's and $tmp/pki (podman reads
+# HOME's settings before /etc's). typed FIRST [DIR]: that block run by sh,
+# as a user types it, in DIR, its output in $tmp/out and its errors in
+# $tmp/err.
+readme() {
+    readme_block "Container image" "$1" |
+        sed -e "s|<image>|$repo|g" -e "s|<url>|${url:-}|g" -e "s|/etc/pki/containers/|$tmp/pki/|g" -e "s|/etc/containers/|$HOME/.config/containers/|g"
+}
+typed() {
+    cmd=$(readme "$1")
+    [ -n "$cmd" ] || { fail "the README gives no command that begins with $1"; return 1; }
+    (cd "${2:-.}" && sh -c "$cmd") > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "the README's $cmd failed"; return 1; }
+}
+# word_of WHAT: $tmp/out is one word of the list, which WHAT wrote.
+word_of() {
+    w=$(cat "$tmp/out")
+    [ "$(wc -l < "$tmp/out")" = 1 ] && grep -qxF -e "$w" "$list" || fail "$1 wrote \"$w\", not a word of the list"
+    echo "$1: $w"
+}
+# copied BUILDER: the README's COPY --from line in a Containerfile of its
+# own, built by BUILDER (podman or docker) as copied, and run.
+copied() {
+    mkdir -p "$tmp/copied"
+    printf 'FROM scratch\n%s\nENTRYPOINT ["/usr/local/bin/word"]\n' "$(readme "COPY --from")" > "$tmp/copied/Containerfile"
+    "$1" build -q -f "$tmp/copied/Containerfile" -t localhost/copied "$tmp/copied" > "$tmp/log" 2>&1 ||
+        { cat "$tmp/log"; fail "$1 build of the README's COPY --from failed"; return; }
+    "$1" run --rm --network none localhost/copied > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "$1 run of what it built failed"; return; }
+    word_of "$1 run of the image built with the README's COPY --from"
 }
 
 case $mode in
@@ -282,16 +326,15 @@ registry)
     root_only
     need skopeo docker-registry podman runc qemu-aarch64-static
     registry
-    ref=127.0.0.1:$port/word:$version
+    repo=127.0.0.1:$port/word
+    ref=$repo:$version
     skopeo copy --all --dest-tls-verify=false "oci:$out/$lay:$version" "docker://$ref" > "$tmp/log" 2>&1 ||
         { cat "$tmp/log"; fail "skopeo copy --all into the registry failed"; }
     same "the registry's digest of $ref" "$(skopeo inspect --tls-verify=false --raw "docker://$ref" | sha256sum | sed 's/^/sha256:/; s/ .*//')" \
         "$(cat "$out/$ocidigest")"
     own_podman
-    podman_ run --rm --tls-verify=false "$ref" > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "podman run of $ref failed"; }
-    w=$(cat "$tmp/out")
-    grep -qxF -e "$w" "$list" || fail "podman run of $ref wrote \"$w\", not a word of the list"
-    echo "podman run $ref: $w"
+    typed "podman run" && word_of "the README's $(readme "podman run")"
+    copied podman
     # Another processor's, through its static emulator, which the image
     # lacks: bind-mounted as the entry point.
     other=""
@@ -306,31 +349,44 @@ registry)
         unchecked "podman run of another processor's image: the release made none with a static emulator here"
     else
         platform=$(eval "$other"; echo "$oci")
-        podman_ run --rm --tls-verify=false --platform "$platform" -v "$q:/qemu:ro" --entrypoint /qemu "$ref" /word \
+        podman run --rm --platform "$platform" -v "$q:/qemu:ro" --entrypoint /qemu "$ref" /word \
             > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "podman run --platform $platform of $ref failed"; }
         w=$(cat "$tmp/out")
         grep -qxF -e "$w" "$list" || fail "podman run --platform $platform wrote \"$w\", not a word of the list"
-        podman_ image inspect --format '{{.Architecture}}' "$ref" > "$tmp/arch"
+        podman image inspect --format '{{.Architecture}}' "$ref" > "$tmp/arch"
         echo "podman run --platform $platform $ref under ${q##*/}: $w ($(cat "$tmp/arch"))"
     fi
     ;;
 docker)
     root_only
-    need skopeo docker-registry dockerd docker
-    registry
-    digest=$(cat "$out/$ocidigest")
-    skopeo copy --all --dest-tls-verify=false "oci:$out/$lay:$version" "docker://127.0.0.1:$port/word:$version" > "$tmp/log" 2>&1 ||
-        { cat "$tmp/log"; fail "skopeo copy --all into the registry failed"; }
+    need skopeo docker-registry dockerd docker gpg
+    signed_image "$@"
     own_docker
-    ref=127.0.0.1:$port/word@$digest
-    docker_ pull "$ref" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "docker pull $ref failed"; finish; }
-    same "docker's name of the image it pulled" "$(docker_ image inspect --format '{{join .RepoDigests " "}}' "$ref")" "$ref"
-    same "the architecture of the image that docker pulled" "$(docker_ image inspect --format '{{.Architecture}}' "$ref")" \
+    # The README's pull by the digest that the signed sums name, in the
+    # release's folder, its key imported into a keyring of the user's.
+    export GNUPGHOME=$tmp/user
+    mkdir -m 700 "$GNUPGHOME" && gpg --batch --import "$s/$signkey" 2> /dev/null || fail "gpg cannot import $signkey"
+    ref=$repo@$index
+    typed "gpg --verify" "$s" || finish
+    same "docker's name of the image it pulled" "$(docker image inspect --format '{{join .RepoDigests " "}}' "$ref")" "$ref"
+    same "the architecture of the image that docker pulled" "$(docker image inspect --format '{{.Architecture}}' "$ref")" \
         "$(eval "$(head -n1 "$tmp/rows")"; echo "$oci" | cut -d/ -f2)"
-    docker_ run --rm --network none "$ref" > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "docker run of $ref failed"; }
-    w=$(cat "$tmp/out")
-    grep -qxF -e "$w" "$list" || fail "docker run of $ref wrote \"$w\", not a word of the list"
-    echo "docker run $ref: $w"
+    docker run --rm --network none "$ref" > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "docker run of $ref failed"; }
+    word_of "docker run $ref"
+    # A digest file that is not the signed one: the same line stops before
+    # the pull, and docker has no image of that digest.
+    cp -r "$s" "$tmp/swapped"
+    other_digest=$(json "$(blob "$s/$lay" "$index")" 'd["manifests"][0]["digest"]')
+    echo "$other_digest" > "$tmp/swapped/$ocidigest"
+    if (cd "$tmp/swapped" && sh -c "$(readme "gpg --verify")") > "$tmp/log" 2>&1; then
+        fail "the README's pull by digest went on with a digest file that the sums do not name"
+    elif ! grep -q "$ocidigest: FAILED" "$tmp/log"; then
+        cat "$tmp/log"
+        fail "the README's pull by digest stopped, without sha256sum saying $ocidigest: FAILED"
+    fi
+    docker image inspect "$repo@$other_digest" > /dev/null 2>&1 && fail "docker pulled $repo@$other_digest, which the sums do not name"
+    typed "docker run" && word_of "the README's $(readme "docker run")"
+    copied docker
     ;;
 signed)
     root_only
@@ -381,7 +437,7 @@ signed)
     ;;
 publish)
     root_only
-    need skopeo docker-registry gpg rsync
+    need skopeo docker-registry gpg rsync podman runc
     signed_image "$@"
     host=$tmp/host/word
     mkdir -p "$host"
@@ -412,7 +468,6 @@ publish)
     [ -n "$got" ] && ! grep -vqxF "$(signatures word)" <<< "$got" ||
         { cat "$tmp/http.log"; fail "the pull took no signature, or others than the host's, from $url/$sigstore"; }
     echo "pulled $ref under the release key, the signatures from $url/$sigstore: $(echo $got)"
-
     # Published again, as it was, and then with the image's repository moved
     # to mirror/word: the first signatures stay as they were, the second
     # time with no others, the third with the mirror's beside them.
@@ -442,6 +497,44 @@ publish)
         pull "$r" || { cat "$tmp/log"; fail "$r was refused under the release key after the publish with the mirror"; }
     done
     echo "published again, and with the mirror: $(wc -l < "$tmp/first") signatures as they were, $(($(wc -l < "$tmp/now") - $(wc -l < "$tmp/first"))) new; $ref and $mirror:$version pulled"
+    # The README's verified pull, by podman: the key put in place, the
+    # policy's entry beside those of a policy that takes any other image,
+    # and the lookaside's file, as the README gives them.
+    skopeo copy --all --src-tls-verify=false --dest-tls-verify=false "docker://$ref" "docker://$repo:other" \
+        > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "skopeo copy to $repo:other failed"; }
+    own_podman
+    c=$HOME/.config/containers
+    typed "install -D" "$s"
+    readme '"docker"' > "$tmp/entry"
+    python3 -c 'import json, sys
+p = json.load(open(sys.argv[1]))
+p.setdefault("transports", {}).update(json.loads("{" + open(sys.argv[2]).read() + "}"))
+json.dump(p, open(sys.argv[1], "w"))' "$c/policy.json" "$tmp/entry" || { cat "$tmp/entry"; fail "the README's entry of policy.json is not JSON"; }
+    mkdir -p "$c/registries.d"
+    readme "docker:" > "$c/registries.d/word.yaml"
+    typed "podman pull" && echo "the README's $(readme "podman pull"): $(tail -n1 "$tmp/out")"
+    podman run --rm --network none "$ref" > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "podman run of the verified $ref failed"; }
+    word_of "podman run of the verified $ref"
+    # podman refuses it under another key, and by another tag, which the
+    # copy above made.
+    cp "$tmp/pki/$signkey" "$tmp/pki/release.asc"
+    gpg --batch --export --armor "$other" > "$tmp/other.asc" 2> /dev/null
+    for case in "another key|$ref|Invalid GPG signature" "another tag|$repo:other|Signature for identity .* is not accepted"; do
+        IFS='|' read -r what r says <<EOF
+$case
+EOF
+        cp "$tmp/pki/release.asc" "$tmp/pki/$signkey"
+        [ "$what" = "another key" ] && cp "$tmp/other.asc" "$tmp/pki/$signkey"
+        podman rmi -a -f > /dev/null 2>&1
+        if podman pull "$r" > "$tmp/log" 2>&1; then
+            fail "podman pulled $r, $what"
+        elif ! grep -qE "Source image rejected: $says" "$tmp/log"; then
+            cat "$tmp/log"
+            fail "podman refused $r, $what, without saying \"Source image rejected: $says\""
+        else
+            echo "podman refused, $what: $(grep -oE "Source image rejected: $says" "$tmp/log" | head -n1)"
+        fi
+    done
     ;;
 *)
     echo "usage: image_test.sh layout|registry|docker|signed|publish cmake srcdir builddir list version shipped ROWS -- VALUE..."
