@@ -21,7 +21,8 @@
 #         127.0.0.1, with an earlier version's wheel there before: it links
 #         to each with its sha256, and pip download for a processor's tag
 #         chooses that processor's wheel, and for a processor that has no
-#         wheel, none
+#         wheel, none; the README's pipx and pip lines install from it, as
+#         a user types them, each a word that runs
 #
 # Each is skipped, 77, where its tool is missing, naming the package.
 . "$(dirname "$0")/release.sh"
@@ -147,7 +148,7 @@ index)
         "$(grep -o 'href="[^"]*"' "$d/index.html" | sed 's/^href="//; s/"$//')" \
         "$( (cd "$d" && ls -- *.whl | sort -V | while read -r f; do echo "$f#sha256=$(sha256sum "$f" | cut -d' ' -f1)"; done))"
     grep -q 'href="word/"' "$m/$(named wheels)/simple/index.html" || fail "simple/index.html does not name word/"
-    "$py" -u -m http.server --bind 127.0.0.1 --directory "$m/$(named wheels)" 0 > "$tmp/http" 2>&1 &
+    "$py" -u -m http.server --bind 127.0.0.1 --directory "$m" 0 > "$tmp/http" 2>&1 &
     server=$!
     trap 'kill $server 2> /dev/null
           for h in "$tmp/gnupg" "$tmp/other"; do GNUPGHOME=$h gpgconf --kill all; done 2> /dev/null; rm -rf "$tmp"' EXIT
@@ -157,11 +158,14 @@ index)
         sleep 0.1
         i=$((i + 1))
     done
+    # The index at the release's address, <url>, as the README names it.
+    url=http://127.0.0.1:$port
+    simple=$url/$(named wheels)/simple
     # fetch TAG VERSION: pip download of word VERSION for the platform TAG,
     # into a folder of its own, $tmp/got.
     fetch() {
         rm -rf "$tmp/got"
-        "$py" -m pip download --no-deps --only-binary=:all: --platform "$1" --index-url "http://127.0.0.1:$port/simple" \
+        "$py" -m pip download --no-deps --only-binary=:all: --platform "$1" --index-url "$simple" \
             "word==$2" -d "$tmp/got" > "$tmp/pip" 2>&1
     }
     while read -r debian tags w; do
@@ -185,7 +189,29 @@ index)
             fi
         done
     done < "$tmp/all"
-    grep -q '"GET /simple/word/ HTTP' "$tmp/http" || fail "pip did not ask the server for /simple/word/"
+    grep -q "\"GET /$(named wheels)/simple/word/ HTTP" "$tmp/http" || fail "pip did not ask the server for /$(named wheels)/simple/word/"
+
+    # The README's lines, as a user types them, in a HOME of the test's:
+    # those that take the package index, for which the served one stands
+    # in (PIP_INDEX_URL), and those that name the release's own.
+    # typed FIRST [VAR=VALUE...]: the README's command block that begins
+    # with FIRST, <url> the server's, run by sh in that environment.
+    typed() {
+        cmd=$(readme_block "pip and pipx" "$1" | sed "s|<url>|$url|g")
+        [ -n "$cmd" ] || { fail "the README gives no command that begins with $1"; return 1; }
+        shift
+        env "$@" sh -c "$cmd" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "the README's $cmd failed"; return 1; }
+        echo "the README's $cmd"
+    }
+    needs pipx pipx
+    bin=$HOME/.local/bin venv=$HOME/.venvs/word
+    typed "pipx install word" PIP_INDEX_URL="$simple" && runs "$bin/word"
+    sh -c "pipx uninstall word" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pipx uninstall word failed"; }
+    [ -e "$bin/word" ] && fail "pipx uninstall word left $bin/word"
+    typed "pipx install --pip-args" && runs "$bin/word"
+    typed "python3 -m venv" PIP_INDEX_URL="$simple" && runs "$venv/bin/word"
+    rm -rf "$venv" && "$py" -m venv "$venv"
+    typed "~/.venvs/word/bin/pip install --index-url" && runs "$venv/bin/word"
     ;;
 *)
     echo "usage: wheel_test.sh same|twine|record|pipx|index cmake srcdir builddir list version shipped ROWS -- VALUE..."
