@@ -16,7 +16,8 @@
 #         copy whose RECORD has one hash changed; the wheel's script is
 #         the processor's own command, the binary archive's
 # pipx    pipx installs this processor's wheel, as a normal user, with no
-#         index, and the word it puts on the PATH runs
+#         index, and the word it puts on the PATH runs; and so does
+#         python3 -m installer, as a distribution's packaging installs it
 # index   the index of the wheels that a signed release makes, served on
 #         127.0.0.1, with an earlier version's wheel there before: it links
 #         to each with its sha256, and pip download for a processor's tag
@@ -124,6 +125,12 @@ pipx)
         pipx install --pip-args=--no-index "$u/$mine" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "pipx install $mine failed"; }
     [ -x "$u/bin/word" ] || { cat "$tmp/log"; fail "pipx put no word in PIPX_BIN_DIR"; }
     runs "$u/bin/word"
+    # As a distribution's packaging installs a wheel, with no pip.
+    "$py" -c 'import installer' 2> /dev/null || { echo "skipped: python3's installer is missing (apt-get install python3-installer)"; exit 77; }
+    "$py" -m installer --destdir "$tmp/root" "$out/$mine" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "python3 -m installer of $mine failed"; }
+    w=$(find "$tmp/root" -path '*/bin/word')
+    same "the word that installer put in a bin/, and its mode" "$(cd "$tmp/root" && find . -path '*/bin/*' -printf '%m\n')" 755
+    runs "$w"
     ;;
 index)
     needs gpg gnupg

@@ -19,6 +19,7 @@ endfunction()
 
 function(wheel_tools var)
   set(${var} python3=python3=python3 -=twine=twine -=pipx=pipx -=wheel=python3-wheel -=pip=python3-pip
+      -=installer=python3-installer
       PARENT_SCOPE)
 endfunction()
 
