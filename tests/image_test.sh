@@ -43,6 +43,8 @@
 # the Docker daemon of the test's own need root, and the signed release's
 # pulls share the registry's setting up).
 . "$(dirname "$0")/release.sh"
+# (skopeo and podman keep their big temporary files there.)
+export TMPDIR=$tmp
 
 need() {
     for t in "$@"; do
@@ -115,13 +117,15 @@ cleanup() {
     rm -rf "$tmp"
 }
 # own_podman: podman's settings and storage the test's own, in $tmp, by
-# the environment, so that podman runs as a user types it: runc, no
-# network, limits that the sandbox allows, the registry at $port taken over
-# HTTP, and HOME's policy (which podman reads before /etc's) one that takes
-# any image.
+# the environment, so that podman runs as a user types it: runc, its state
+# in $tmp too, no network, limits that the sandbox allows, the registry at
+# $port taken over HTTP, and HOME's policy (which podman reads before
+# /etc's) one that takes any image.
 own_podman() {
     store=$tmp/podman
-    mkdir -p "$store" "$HOME/.config/containers"
+    mkdir -p "$store/tmp" "$HOME/.config/containers"
+    printf '#!/bin/sh\nexec runc --root "%s" "$@"\n' "$store/runc" > "$store/runc.sh"
+    chmod +x "$store/runc.sh"
     cat > "$store/containers.conf" <<EOF
 [containers]
 default_ulimits = ["nofile=1024:1024", "nproc=1000:1000"]
@@ -130,6 +134,10 @@ netns = "none"
 runtime = "runc"
 cgroup_manager = "cgroupfs"
 events_logger = "none"
+image_copy_tmp_dir = "$store/tmp"
+tmp_dir = "$store/libpod"
+[engine.runtimes]
+runc = ["$store/runc.sh"]
 EOF
     printf '[storage]\ndriver = "vfs"\ngraphroot = "%s"\nrunroot = "%s"\n' "$store/root" "$store/run" > "$store/storage.conf"
     printf '[[registry]]\nlocation = "127.0.0.1:%s"\ninsecure = true\n' "$port" > "$store/registries.conf"
