@@ -14,17 +14,19 @@
 # Release.make makes, $out; the rows of the processors whose files are
 # made, in $tmp/rows; the names of their files, from the build's manifest;
 # the driver, run as the target release runs it; the package time; and the
-# throw-away keys of the signed release. Only the tests that say so give
-# the release a key or a URL: the user's own are never taken from the
-# environment. HOME is a folder of $tmp (check.sh's own_home), so that
-# what rpm, gpg and rpmlint keep there goes with the test.
+# throw-away keys of the signed release; and whether a release made the
+# files that it should (accounted). Only the tests that say so give the
+# release a key, a URL or any other of its settings: the user's own are
+# never taken from the environment (check.sh's unset_settings). HOME is a
+# folder of $tmp (check.sh's own_home), so that what rpm, gpg and rpmlint
+# keep there goes with the test.
 set -u
-unset WORD_SIGNING_KEY WORD_REPO_URL WORD_IMAGE
 mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6 shipped=$7 rows=$8
 shift 8
 [ "$1" = -- ] || { echo "usage: $0 MODE cmake srcdir builddir list version shipped ROWS -- VALUE..."; exit 2; }
 shift
 . "$(dirname "$0")/check.sh"
+unset_settings
 own_home
 # gpg's agents, each of a GNUPGHOME of the test's own, go with it.
 trap 'for h in "$HOME/.gnupg" "$tmp/gnupg" "$tmp/other" "$tmp/user"; do

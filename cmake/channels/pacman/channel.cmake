@@ -35,6 +35,17 @@ function(pacman_names r row when var)
   set(${var} ${names} PARENT_SCOPE)
 endfunction()
 
+# arch, a processor's Arch package, and arch.sig its signature.
+function(pacman_kinds row when var)
+  if(NOT row STREQUAL "-" AND when STREQUAL always)
+    set(${var} arch PARENT_SCOPE)
+  elseif(NOT row STREQUAL "-")
+    set(${var} arch.sig PARENT_SCOPE)
+  else()
+    set(${var} pacman aur PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(pacman_inputs r var)
   set(${var} ${${r}_pkgbuild} PARENT_SCOPE)
 endfunction()

@@ -31,6 +31,17 @@ function(rpm_names r row when var)
   set(${var} ${names} PARENT_SCOPE)
 endfunction()
 
+# rpm, a processor's RPMs; srpm, the source RPM.
+function(rpm_kinds row when var)
+  if(NOT row STREQUAL "-")
+    set(${var} rpm PARENT_SCOPE)
+  elseif(when STREQUAL always)
+    set(${var} srpm PARENT_SCOPE)
+  else()
+    set(${var} dnf PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(rpm_inputs r var)
   set(${var} ${${r}_rpmfile} PARENT_SCOPE)
 endfunction()
