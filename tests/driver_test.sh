@@ -10,7 +10,8 @@
 #          release does: this processor's, and each other's whose tree this
 #          build builds; each file of the manifest that it does not make it
 #          says so of, for a reason that holds here (release.sh's
-#          accounted)
+#          accounted); what it said is kept in builddir/test-release.log,
+#          for the tests of the channels
 # bare     makes them as if git, rpmbuild, reuse and every cross compiler were
 #          missing: each is one line, the rest is made, of the changelog's time
 # fails    makes them with a tar that fails: the release must stop, naming
@@ -28,6 +29,7 @@
 case $mode in
 make)
     make_release "$out" "" "$@"
+    cp "$tmp/log" "$build/test-release.log"
     accounted always "$out" "$(names < "$tmp/rows" | tr ';' ' ')" ""
     [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
     # Each file that only a signed release makes, the release's own first,
