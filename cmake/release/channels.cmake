@@ -23,11 +23,15 @@
 #                                  every release makes (WHEN always) or a
 #                                  signed one besides (signed); a folder's
 #                                  ends in /
-#   NAME_kinds(ROW WHEN VAR)       VAR: the tests' word for each of those
-#                                  names, in their order, or one word for
-#                                  all of them (the manifest's kinds, which
-#                                  the tests name files by); without it,
-#                                  NAME
+#   NAME_kinds(VAR)                VAR: the tests' words for those names
+#                                  (the manifest's kinds, which the tests
+#                                  name files by), each WHERE=WORD,...: of a
+#                                  processor's that every release makes
+#                                  (WHERE processor) or a signed one besides
+#                                  (processor.signed), or of those made once
+#                                  (once, once.signed), one word for each
+#                                  name in their order, or one for all; NAME
+#                                  where it gives none
 #   NAME_pooled(VAR)               VAR: those of its kinds whose files, made
 #                                  once, are made of every processor's files
 #                                  (the manifest's processor *): they hold

@@ -63,12 +63,8 @@ endfunction()
 # oci, the layout; ocitar, the layout as one file; ocidigest, its index's
 # digest; sigstore, the signatures' folder. The image holds every
 # processor's command.
-function(image_kinds row when var)
-  if(when STREQUAL always)
-    set(${var} oci ocitar ocidigest PARENT_SCOPE)
-  else()
-    set(${var} sigstore PARENT_SCOPE)
-  endif()
+function(image_kinds var)
+  set(${var} once=oci,ocitar,ocidigest once.signed=sigstore PARENT_SCOPE)
 endfunction()
 
 function(image_pooled var)

@@ -36,14 +36,8 @@ function(pacman_names r row when var)
 endfunction()
 
 # arch, a processor's Arch package, and arch.sig its signature.
-function(pacman_kinds row when var)
-  if(NOT row STREQUAL "-" AND when STREQUAL always)
-    set(${var} arch PARENT_SCOPE)
-  elseif(NOT row STREQUAL "-")
-    set(${var} arch.sig PARENT_SCOPE)
-  else()
-    set(${var} pacman aur PARENT_SCOPE)
-  endif()
+function(pacman_kinds var)
+  set(${var} processor=arch processor.signed=arch.sig once.signed=pacman,aur PARENT_SCOPE)
 endfunction()
 
 function(pacman_inputs r var)

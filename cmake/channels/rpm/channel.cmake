@@ -32,14 +32,8 @@ function(rpm_names r row when var)
 endfunction()
 
 # rpm, a processor's RPMs; srpm, the source RPM.
-function(rpm_kinds row when var)
-  if(NOT row STREQUAL "-")
-    set(${var} rpm PARENT_SCOPE)
-  elseif(when STREQUAL always)
-    set(${var} srpm PARENT_SCOPE)
-  else()
-    set(${var} dnf PARENT_SCOPE)
-  endif()
+function(rpm_kinds var)
+  set(${var} processor=rpm once=srpm once.signed=dnf PARENT_SCOPE)
 endfunction()
 
 function(rpm_inputs r var)
