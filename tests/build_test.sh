@@ -184,7 +184,7 @@ folders)
     # Its release, the files of this processor and of every other one that
     # the suite's has, with umask 077, in another time zone and locale:
     # Reproducible.release compares them with the suite's.
-    unset WORD_SIGNING_KEY WORD_REPO_URL WORD_IMAGE
+    unset_settings
     (umask 077 && TZ=Pacific/Kiritimati LC_ALL=C.UTF-8 "$cmake" --build "$b" -j"$jobs" --target release) > "$tmp/log" 2>&1 ||
         { tail -n 40 "$tmp/log"; fail "the release in \"$b\" failed"; exit 1; }
     [ -s "$b/release/SHA256SUMS" ] || fail "the release made no files in \"$b/release\""

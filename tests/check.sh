@@ -91,47 +91,23 @@ checkout() {
 # The release's files by name, from the manifest that configuring writes
 # into the build folder, $build/release-manifest, one a line:
 #
-#   PROCESSOR CHANNEL WHEN NAME
+#   PROCESSOR CHANNEL WHEN NAME KIND
 #
 # PROCESSOR the Debian name of the processor whose file it is, or - for a
-# file made once a release; WHEN always, or signed for a file that only a
-# signed release makes; a NAME that ends in / is a folder. No test writes a
-# release file's name of its own: each asks named.
+# file made once a release, * for one made once of every processor's
+# files (the container image); WHEN always, or signed for a file that only
+# a signed release makes; a NAME that ends in / is a folder; KIND the
+# tests' word for that kind of file, which its channel gives
+# (cmake/release/channels.cmake): deb, archive, rpm, arch (the Arch
+# package), arch.sig and wheel, for a processor; source, source.sig, srpm,
+# spdx, sums, sums.asc, key, and the folders apt, dnf, pacman and wheels,
+# the repositories, sources, the source archive as the host keeps it, and
+# aur, once a release; oci (the container image's layout, a folder), ocitar
+# (the layout as one file), ocidigest (its index's digest) and sigstore
+# (the signatures' folder). No test writes a release file's name of its
+# own: each asks named.
 #
-# channel WHAT: the manifest's channel and when of WHAT, the tests' word for
-# a kind of the release's files, and where the channel has more than one
-# name of that when, which of them (1 the first): deb, archive, rpm, arch
-# (the Arch package) and arch.sig, and wheel, the Python wheel, for a
-# processor; source, source.sig, srpm, spdx, sums, sums.asc, key, and the
-# folders apt, dnf, pacman and wheels, the repositories, sources, the
-# source archive as the host keeps it, and aur, once a release; and of the
-# container image, oci (its layout, a folder), ocitar (the layout as one
-# file), ocidigest (its index's digest) and sigstore (the signatures'
-# folder).
-channel() {
-    case $1 in
-    deb | archive | rpm | source | spdx | sums) echo "$1 always" ;;
-    source.sig) echo "source signed 1" ;;
-    sources) echo "source signed 2" ;;
-    arch) echo "pacman always" ;;
-    arch.sig) echo "pacman signed" ;;
-    srpm) echo "rpm always" ;;
-    sums.asc) echo "sums signed" ;;
-    key) echo "sign signed" ;;
-    apt) echo "deb signed" ;;
-    dnf) echo "rpm signed" ;;
-    pacman) echo "pacman signed 1" ;;
-    wheel) echo "wheel always" ;;
-    wheels) echo "wheel signed" ;;
-    aur) echo "pacman signed 2" ;;
-    oci) echo "image always 1" ;;
-    ocitar) echo "image always 2" ;;
-    ocidigest) echo "image always 3" ;;
-    sigstore) echo "image signed" ;;
-    *) echo "channel: no kind of file $1" >&2; return 2 ;;
-    esac
-}
-# named WHAT [PROCESSOR]: the names of the release's files of WHAT, of
+# named KIND [PROCESSOR]: the names of the release's files of KIND, of
 # PROCESSOR, or where none is given of those made once a release, one a
 # line, in the manifest's order (a processor's own RPM first, then those of
 # its rpmalso); a folder's without its /. Nothing where the release makes
@@ -139,11 +115,19 @@ channel() {
 named() {
     [ -s "$build/release-manifest" ] ||
         { echo "FAIL: there is no $build/release-manifest, which configuring writes" >&2; return 2; }
-    ch=$(channel "$1") || return 2
-    set -- "${2:--}" $ch
-    awk -v p="$1" -v c="$2" -v w="$3" -v n="${4:-0}" \
-        '$1 == p && $2 == c && $3 == w && (n == 0 || ++i == n) { sub(/\/$/, "", $4); print $4 }' \
+    awk -v k="$1" '$5 == k { f = 1 } END { exit !f }' "$build/release-manifest" ||
+        { echo "named: no kind of file $1" >&2; return 2; }
+    awk -v p="${2:--}" -v k="$1" '($1 == p || (p == "-" && $1 == "*")) && $5 == k { sub(/\/$/, "", $4); print $4 }' \
         "$build/release-manifest"
+}
+# unset_settings: the environment's settings of the release unset (a key,
+# a URL, a channel's own), which configuring lists in
+# $build/release-settings, so that a test's release takes only those that
+# the test gives it.
+unset_settings() {
+    [ -s "$build/release-settings" ] ||
+        { echo "FAIL: there is no $build/release-settings, which configuring writes" >&2; exit 1; }
+    unset $(awk '{ print $1 }' "$build/release-settings")
 }
 # fact NAME: the package's fact NAME (name, version, summary, packager,
 # url, release: the package release number) from $build/package-facts,

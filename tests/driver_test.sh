@@ -8,7 +8,10 @@
 #
 # make     makes the release files into builddir/test-release, as the target
 #          release does: this processor's, and each other's whose tree this
-#          build builds
+#          build builds; each file of the manifest that it does not make it
+#          says so of, for a reason that holds here (release.sh's
+#          accounted); what it said is kept in builddir/test-release.log,
+#          for the tests of the channels
 # bare     makes them as if git, rpmbuild, reuse and every cross compiler were
 #          missing: each is one line, the rest is made, of the changelog's time
 # fails    makes them with a tar that fails: the release must stop, naming
@@ -26,52 +29,20 @@
 case $mode in
 make)
     make_release "$out" "" "$@"
-    want=$sums
-    while read -r line; do
-        row "$line"
-        want="$want
-$deb
-$archive"
-        command -v rpmbuild > /dev/null && want="$want
-$(printf '%s\n' $rpms)"
-        [ -n "$pkg" ] && want="$want
-$pkg"
-        [ -n "$whl" ] && want="$want
-$whl"
-    done < "$tmp/rows"
-    checkout && want="$want
-$srcball"
-    checkout && command -v rpmbuild > /dev/null && want="$want
-$srpm"
-    command -v reuse > /dev/null && want="$want
-$spdx"
-    want="$want
-$(named oci)
-$(named ocitar)
-$(named ocidigest)"
-    same "release files" "$(ls "$out" | LC_ALL=C sort)" "$(echo "$want" | LC_ALL=C sort)"
+    cp "$tmp/log" "$build/test-release.log"
+    accounted always "$out" "$(names < "$tmp/rows" | tr ';' ' ')" ""
     [ -e "$out-work" ] && fail "the release left its work folder, $out-work"
+    # Each file that only a signed release makes, the release's own first,
+    # then each channel's, in order.
+    unsigned=$(awk '($1 == "-" || $1 == "*") && $3 == "signed" { print $4 }' "$build/release-manifest")
     same "what the release says of signing" "$(grep -F 'signed' "$tmp/log")" \
-        "-- Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no $sumsig, $signkey, $(named source.sig), $(named sources)/, $(named apt)/, $(named sigstore)/, $(named dnf)/, $(named pacman)/, $(named aur)/ or $(named wheels)/"
+        "-- Not signed: no WORD_SIGNING_KEY is given, so no package is signed, and there is no $(echo "$unsigned" | sed '$d' | paste -sd, - | sed 's/,/, /g') or $(echo "$unsigned" | tail -n1)"
     ;;
 bare)
     # In a checkout without git, cmake/cpack/commit-time is not filled in, and the
     # time is the changelog's.
     make_release "$build/test-release-bare" "git;rpmbuild;reuse;$(others | names)" "$@"
-    same "what was left out" "$(grep 'Not made' "$tmp/log")" "$({
-        echo "-- Not made: $(echo $rpms | sed 's/ /, /g'), rpmbuild is missing (apt-get install rpm)"
-        [ -n "$pacman" ] && [ -z "$pkg" ] && echo "-- Not made: $(named arch "$debian"), zstd is missing (apt-get install zstd)"
-        [ -z "$wheel" ] && echo "-- Not made: the wheel of $debian, no platform tag that the package index takes"
-        [ -n "$wheel" ] && [ -z "$whl" ] && echo "-- Not made: $(named wheel "$debian"), python3 is missing (apt-get install python3)"
-        others | while read -r line; do
-            row "$line"
-            arch=$(named arch "$debian") wheel=$(named wheel "$debian")
-            echo "-- Not made: $deb, $archive, $(echo $rpms | sed 's/ /, /g')${arch:+, $arch}${wheel:+, $wheel}, $triplet-g++ is missing (apt-get install g++-$(echo "$triplet" | tr _ -))"
-        done
-        echo "-- Not made: $srcball, git is missing (apt-get install git)"
-        echo "-- Not made: $srpm, rpmbuild is missing (apt-get install rpm)"
-        echo "-- Not made: $spdx, reuse is missing (apt-get install reuse)"; })"
-    same "release files" "$(ls "$build/test-release-bare" | LC_ALL=C sort)" "$(printf '%s\n' "$sums" "$archive" "$deb" $pkg $whl "$(named oci)" "$(named ocitar)" "$(named ocidigest)" | LC_ALL=C sort)"
+    accounted always "$build/test-release-bare" "$debian" "git rpmbuild reuse $(others_missing)"
     sums "$build/test-release-bare"
     same "the archive's times" \
         "$(TZ=UTC tar -tvzf "$build/test-release-bare/$archive" --full-time | awk '{ print $4, $5 }' | sort -u)" \

@@ -14,17 +14,19 @@
 # Release.make makes, $out; the rows of the processors whose files are
 # made, in $tmp/rows; the names of their files, from the build's manifest;
 # the driver, run as the target release runs it; the package time; and the
-# throw-away keys of the signed release. Only the tests that say so give
-# the release a key or a URL: the user's own are never taken from the
-# environment. HOME is a folder of $tmp (check.sh's own_home), so that
-# what rpm, gpg and rpmlint keep there goes with the test.
+# throw-away keys of the signed release; and whether a release made the
+# files that it should (accounted). Only the tests that say so give the
+# release a key, a URL or any other of its settings: the user's own are
+# never taken from the environment (check.sh's unset_settings). HOME is a
+# folder of $tmp (check.sh's own_home), so that what rpm, gpg and rpmlint
+# keep there goes with the test.
 set -u
-unset WORD_SIGNING_KEY WORD_REPO_URL WORD_IMAGE
 mode=$1 cmake=$2 src=$3 build=$4 list=$5 version=$6 shipped=$7 rows=$8
 shift 8
 [ "$1" = -- ] || { echo "usage: $0 MODE cmake srcdir builddir list version shipped ROWS -- VALUE..."; exit 2; }
 shift
 . "$(dirname "$0")/check.sh"
+unset_settings
 own_home
 # gpg's agents, each of a GNUPGHOME of the test's own, go with it.
 trap 'for h in "$HOME/.gnupg" "$tmp/gnupg" "$tmp/other" "$tmp/user"; do
@@ -37,20 +39,20 @@ out=$build/test-release
 grep -E ' tree=(here|yes)( |$)' "$rows" > "$tmp/rows"
 others() { tail -n +2 "$rows"; }
 # The files made once a release, by their names in the manifest (check.sh's
-# named), and the package release number, $rel; $repos, the folders of a
-# signed release, one a line, and the image's layout, which is a folder too.
+# named), and the package release number, $rel; $repos, every folder of a
+# release, one a line.
 srcball=$(named source) srpm=$(named srpm) spdx=$(named spdx) sums=$(named sums) sumsig=$(named sums.asc)
-signkey=$(named key) repos=$(printf '%s\n' "$(named sources)" "$(named apt)" "$(named dnf)" "$(named pacman)" "$(named aur)" "$(named wheels)" "$(named oci)" "$(named sigstore)")
+signkey=$(named key) repos=$(awk '$4 ~ /\/$/ { sub(/\/$/, "", $4); print $4 }' "$build/release-manifest" | LC_ALL=C sort -u)
 rel=$(fact release)
 [ -n "$srcball" ] && [ -n "$sums" ] && [ -n "$rel" ] || { echo "FAIL: no names in $build/release-manifest or $build/package-facts"; exit 1; }
 # row ROW: its columns by name, and $rpmarch, the RPM architecture; the
 # names of its files, from the manifest: $deb, $archive, the binary
 # archive, and $bin, its folder; $rpms, the RPM of $rpmarch and those of
-# the architectures of its rpmalso, $rpm the first; and $pkg, the Arch
-# package, empty where no Arch port runs on it or zstd is missing; $whl,
-# the Python wheel, empty where the package index takes no platform tag of
-# it or python3 is missing; and how to run its programs as $emu (empty for
-# this build's).
+# the architectures of its rpmalso, $rpm the first; and for the tests of
+# those channels, $pkg, the Arch package, empty where no Arch port runs on
+# it or zstd is missing, and $whl, the Python wheel, empty where the
+# package index takes no platform tag of it or python3 is missing; and how
+# to run its programs as $emu (empty for this build's).
 row() {
     eval "$1"
     rpmarch=$rpm
@@ -167,4 +169,104 @@ signed() {
 # where it names the key that signs the release.
 readme_of() {
     sed "s/^    Key fingerprint: .*/    Key fingerprint: $1/" "$src/README.md"
+}
+
+# others_missing: the cross compilers of the other rows, as a release given
+# them in -Dwithout takes them to be missing.
+others_missing() { others | while read -r line; do (eval "$line" && echo "$triplet-g++"); done | paste -sd' ' -; }
+
+# holds WHY MISSING: whether each of the reasons of WHY, a "Not made" line's,
+# holds here: "PROGRAM is missing (apt-get install PACKAGE)", PROGRAM one of
+# MISSING, which the release was given to take as missing, or not on the
+# PATH; "no SETTING is given", SETTING one of the release's settings and
+# unset; or that $src is no checkout with a commit, where it is not.
+holds() {
+    why=$1
+    case $why in
+    "$src is not the top of a git checkout" | "$src is a git checkout with no commit yet") ! checkout; return ;;
+    esac
+    while :; do
+        part=${why%%, *}
+        case $part in
+        *" is missing (apt-get install "*")")
+            program=${part%% is missing*}
+            case " $2 " in
+            *" $program "*) ;;
+            *) ! command -v "$program" > /dev/null || return 1 ;;
+            esac
+            ;;
+        "no "*" is given")
+            setting=${part#no }
+            setting=${setting% is given}
+            awk -v s="$setting" '$1 == s { f = 1 } END { exit !f }' "$build/release-settings" || return 1
+            [ -z "$(printenv "$setting")" ] || return 1
+            ;;
+        *) return 1 ;;
+        esac
+        case $why in *", "*) why=${why#*, } ;; *) return 0 ;; esac
+    done
+}
+
+# accounted always|signed DIR BUILT MISSING: the files in DIR of the
+# release whose output is $tmp/log, unsigned or signed, are the manifest's
+# less those that it says it did not make, for reasons that hold here.
+# BUILT is the processors whose files it makes, MISSING the programs that
+# it was given to take as missing (holds). Its files are every "always"
+# name of each processor of the rows and each made once, and of a signed
+# release each "signed" name of a channel that made one of its "always"
+# files of that processor (of any, for one made once), or that has none.
+# Each "Not made: NAME, ..., WHY" line must name files of the manifest, a
+# file in one of its folders (apt/word.sources), or "the KIND of P", a
+# processor of BUILT that has no file of that kind; each name once.
+accounted() {
+    m=$build/release-manifest
+    : > "$tmp/unmade"
+    grep '^-- Not made: ' "$tmp/log" | sed 's/^-- Not made: //' > "$tmp/notmade"
+    while IFS= read -r line; do
+        rest=$line names=""
+        while :; do
+            case $rest in *", "*) ;; *) break ;; esac
+            item=${rest%%, *}
+            awk -v n="$item" '$4 == n { f = 1 } END { exit !f }' "$m" || break
+            names="$names $item"
+            rest=${rest#*, }
+        done
+        if [ -z "$names" ]; then
+            subject=${rest%%, *}
+            case $subject in
+            "the "*" of "*)
+                kind=${subject#the } p=${subject##* of }
+                kind=${kind% of *}
+                named "$kind" "$p" > "$tmp/of" 2> /dev/null || fail "the release says: Not made: $line; but $kind is no kind of file"
+                case " $3 " in *" $p "*) ;; *) fail "the release says: Not made: $line; but it makes no files of $p" ;; esac
+                [ -s "$tmp/of" ] && fail "the release says: Not made: $line; but $p has a file of $kind, $(cat "$tmp/of")"
+                continue
+                ;;
+            */*)
+                awk -v n="${subject%%/*}/" '$4 == n { f = 1 } END { exit !f }' "$m" ||
+                    fail "the release says: Not made: $line; but ${subject%%/*}/ is no folder of the manifest"
+                rest=${rest#*, }
+                ;;
+            *) fail "the release says: Not made: $line; but $subject is no file of the manifest"; continue ;;
+            esac
+        fi
+        holds "$rest" "$4" || fail "the release says: Not made: $line; but that does not hold here"
+        for n in $names; do echo "${n%/}"; done >> "$tmp/unmade"
+    done < "$tmp/notmade"
+    said=$(LC_ALL=C sort "$tmp/unmade" | uniq -d)
+    [ -z "$said" ] || fail "the release says more than once that it did not make $said"
+    ls "$2" > "$tmp/present"
+    awk -v when="$1" -v procs=" $(names < "$rows" | tr ';' ' ') - * " '
+        FNR == NR { present[$0] = 1; next }
+        index(procs, " " $1 " ") == 0 { next }
+        { n = $4; sub(/\/$/, "", n); p = ($1 == "*") ? "-" : $1 }
+        $3 == "always" { print n; always[$2] = 1; if (n in present) { made[$2 " " p] = 1; made[$2 " -"] = 1 }; next }
+        when == "signed" { signed[++k] = $2 " " p " " n }
+        END {
+            for (i = 1; i <= k; i++) {
+                split(signed[i], f, " ")
+                if (!(f[1] in always) || ((f[1] " " f[2]) in made)) print f[3]
+            }
+        }' "$tmp/present" "$m" | grep -vxF -f "$tmp/unmade" | LC_ALL=C sort > "$tmp/want"
+    same "the files of the release in $2" "$(LC_ALL=C sort "$tmp/present")" "$(cat "$tmp/want")"
 }

@@ -111,13 +111,14 @@ if [ "$mode" = release ]; then
   # A suite's build that leaves its folders in the objects (WORD_MAP_PATHS
   # off, as where its first configure was given flags of its own, as a
   # distribution gives them) writes into this processor's command a build
-  # ID that a build in other folders does not share: its files, and so
-  # SHA256SUMS, are left out of the comparison.
+  # ID that a build in other folders does not share: its files, those made
+  # of every processor's files (the manifest's *), and so SHA256SUMS, are
+  # left out of the comparison.
   exempt=()
   if grep -qx 'WORD_MAP_PATHS:BOOL=OFF' "$suite/CMakeCache.txt"; then
     eval "$(head -n1 "$rows")"
-    # The image holds this processor's command, and its digest names it.
-    mapfile -t exempt < <(for w in sums deb archive rpm arch; do named $w "$debian"; named $w; done; named oci; named ocitar; named ocidigest)
+    mapfile -t exempt < <(awk -v p="$debian" -v s="$(named sums)" '$3 == "always" && ($1 == p || $1 == "*" || $4 == s) { sub(/\/$/, "", $4); print $4 }' \
+                            "$suite/release-manifest")
     echo "note: the suite's build leaves its folders in the objects (WORD_MAP_PATHS=OFF); not compared: ${exempt[*]}"
   fi
   differ=

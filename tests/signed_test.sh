@@ -4,7 +4,9 @@
 #   signed_test.sh signed cmake srcdir builddir list version shipped ROWS -- VALUE...
 #
 # (release.sh says what the arguments are.) It makes this processor's files
-# with the key: SHA256SUMS.asc and the RPM verify with the public key file
+# with the key: its files are those of the manifest, the signed ones too,
+# less those it says it did not make (release.sh's accounted);
+# SHA256SUMS.asc and the RPM verify with the public key file
 # and fail once a byte has changed, and the Arch package verifies by its
 # .sig, and the source archive by its .sig, which source/ holds with it;
 # the files are the unsigned ones but for the RPM's signature and the
@@ -72,24 +74,20 @@ EOF2
     signed "$s" "$@"
     cp "$tmp/log" "$tmp/release.log"
     grep -F 'Not signed' "$tmp/log" && fail "a release with a key said the above"
+    accounted signed "$s" "$debian" "$(others_missing)"
     signedrpms=$(cd "$s" && ls | grep -xF "$(printf '%s\n' $rpms "$srpm")")
-    same "signed release files" "$(ls "$s" | LC_ALL=C sort)" \
-        "$({ ls "$out" | grep -xF "$(printf '%s\n' "$deb" "$archive" $rpms "$srcball" "$srpm" "$spdx" "$sums" $whl)"
-             [ -n "$whl" ] && named wheels
-             echo "$sumsig"; echo "$signkey"; named oci; named ocitar; named ocidigest
-             command -v apt-ftparchive > /dev/null && named apt
-             [ -f "$out/$srcball" ] && named source.sig && named sources
-             command -v createrepo_c > /dev/null && [ -n "$signedrpms" ] && named dnf
-             [ -n "$pkg" ] && echo "$pkg" && named arch.sig "$debian" && command -v repo-add > /dev/null && command -v bsdtar > /dev/null &&
-                 named pacman; } |
-             LC_ALL=C sort)"
     sums "$s"
-    # Every file but the RPMs is the unsigned release's; the image, of this
-    # processor alone, has another index, and the rest of its blobs are the
-    # unsigned image's.
-    for f in $(cd "$s" && ls | grep -vxF "$(printf '%s\n' "$sums" "$sumsig" "$signkey" "$repos" $signedrpms "$(named arch.sig "$debian")" "$(named source.sig)" "$(named ocitar)" "$(named ocidigest)")"); do
+    # Every file that an unsigned release makes too is the unsigned
+    # release's, but SHA256SUMS, the RPMs, which are signed in their header
+    # (below), and those made of every processor's files, here of this one
+    # alone.
+    for f in $(awk -v p="$debian" '($1 == p || $1 == "-") && $3 == "always" && $4 !~ /\/$/ { print $4 }' "$build/release-manifest" |
+               grep -vxF "$(printf '%s\n' "$sums" $signedrpms)"); do
+        [ -e "$s/$f" ] || continue
         cmp -s "$s/$f" "$out/$f" || fail "the signed release's $f is not the unsigned one's"
     done
+    # The image, of this processor alone, has another index, and the rest
+    # of its blobs are the unsigned image's.
     index=$(sed 's/^sha256://' "$s/$(named ocidigest)")
     n=0
     for b in "$s/$(named oci)"/blobs/sha256/*; do

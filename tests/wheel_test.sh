@@ -9,7 +9,9 @@
 #         into another folder under umask 077 and another time zone: its
 #         wheel is the suite's, byte for byte; and every entry of every
 #         wheel is of the package time, with its fixed mode, in the order
-#         that ends with the dist-info and its RECORD
+#         that ends with the dist-info and its RECORD; and Release.make
+#         said "Not made: the wheel of P" of each processor P of its own
+#         that has no platform tag, and of no other
 # twine   twine check --strict passes every wheel, and its METADATA and
 #         WHEEL say what the package facts and the processor's row say
 # record  python3 -m wheel unpack checks each wheel's RECORD, and refuses a
@@ -27,6 +29,13 @@
 #
 # Each is skipped, 77, where its tool is missing, naming the package.
 . "$(dirname "$0")/release.sh"
+
+# Release.make said of each processor whose files it made that has no
+# platform tag that it made no wheel of it, and of no other.
+if [ "$mode" = same ]; then
+    same "what the release said of the processors without a wheel" "$(grep -F 'Not made: the wheel of ' "$build/test-release.log")" \
+        "$(while read -r line; do (eval "$line" && [ -z "$wheel" ] && echo "-- Not made: the wheel of $debian, no platform tag that the package index takes"); done < "$tmp/rows")"
+fi
 
 py=/usr/bin/python3
 [ -x "$py" ] || py=$(command -v python3) || { echo "skipped: python3 is missing (apt-get install python3)"; exit 77; }

@@ -2,18 +2,20 @@
 # the release, every file it makes, from the channels' own names
 # (cmake/release/channels.cmake), one a line:
 #
-#   PROCESSOR CHANNEL WHEN NAME
+#   PROCESSOR CHANNEL WHEN NAME KIND
 #
 # PROCESSOR the Debian name of the processor whose file it is, or - for a
-# file made once; WHEN always, or signed where only a signed release makes
-# it; a NAME ending in / is a folder. And FACTS, the package facts
-# (facts.cmake), one line of the shell's NAME=VALUE words. The tests take
-# both as they are.
+# file made once, * for one made once of every processor's files (a
+# channel's NAME_pooled); WHEN always, or signed where only a signed
+# release makes it; a NAME ending in / is a folder; KIND the tests' word
+# for it (NAME_kinds). The release's own files come first. And FACTS, the
+# package facts (facts.cmake), one line of the shell's NAME=VALUE words.
+# The tests take both as they are.
 function(manifest file facts_file)
   facts(r)
   set(r_version ${PROJECT_VERSION})
   processors(all)
-  set(lines "")
+  set(lines "- sums always SHA256SUMS sums\n- sums signed SHA256SUMS.asc sums.asc\n- sign signed word-signing-key.asc key\n")
   foreach(p IN ITEMS ${all} -)
     set(row -)
     if(NOT p STREQUAL "-")
@@ -21,18 +23,66 @@ function(manifest file facts_file)
       set(row row)
     endif()
     foreach(c IN LISTS channels)
+      set(pooled "")
+      if(COMMAND ${c}_pooled)
+        cmake_language(CALL ${c}_pooled pooled)
+      endif()
+      set(declared "")
+      if(COMMAND ${c}_kinds)
+        cmake_language(CALL ${c}_kinds declared)
+      endif()
       foreach(when always signed)
+        set(names "")
         if(COMMAND ${c}_names)
           cmake_language(CALL ${c}_names r ${row} ${when} names)
-          foreach(n IN LISTS names)
-            string(APPEND lines "${p} ${c} ${when} ${n}\n")
-          endforeach()
         endif()
+        if(NOT names)
+          continue()
+        endif()
+        # processor, processor.signed, once or once.signed
+        set(where processor)
+        if(p STREQUAL "-")
+          set(where once)
+        endif()
+        if(when STREQUAL signed)
+          string(APPEND where .signed)
+        endif()
+        set(kinds ${c})
+        foreach(d IN LISTS declared)
+          if(d MATCHES "^${where}=(.+)$")
+            string(REPLACE "," ";" kinds "${CMAKE_MATCH_1}")
+          endif()
+        endforeach()
+        list(LENGTH names n)
+        list(LENGTH kinds k)
+        if(k EQUAL 1 AND n GREATER 1)
+          string(REPEAT "${kinds};" ${n} kinds)
+          list(POP_BACK kinds)
+        elseif(NOT k EQUAL n)
+          message(FATAL_ERROR "The ${c} channel gives ${n} names of ${p} (${where}) and ${k} kinds: ${names}; ${kinds}")
+        endif()
+        foreach(name kind IN ZIP_LISTS names kinds)
+          set(at ${p})
+          if(p STREQUAL "-" AND kind IN_LIST pooled)
+            set(at *)
+          endif()
+          list(APPEND kinds_${c} ${kind})
+          string(APPEND lines "${at} ${c} ${when} ${name} ${kind}\n")
+        endforeach()
       endforeach()
     endforeach()
   endforeach()
-  # The release's own: the sums, their signature, and the public key.
-  string(APPEND lines "- sums always SHA256SUMS\n- sums signed SHA256SUMS.asc\n- sign signed word-signing-key.asc\n")
+  # A word names the files of one channel only.
+  set(seen sums sums.asc key)
+  foreach(c IN LISTS channels)
+    list(REMOVE_DUPLICATES kinds_${c})
+    foreach(kind IN LISTS kinds_${c})
+      if(kind IN_LIST seen)
+        message(FATAL_ERROR "The ${c} channel names its files ${kind}, as another channel or the release does")
+      endif()
+    endforeach()
+    list(APPEND seen ${kinds_${c}})
+  endforeach()
   file(WRITE ${file} "${lines}")
   set(words "")
   foreach(fact name summary packager url release)

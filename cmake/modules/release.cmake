@@ -8,7 +8,8 @@
 #       (cmake/release/release.cmake, the driver)
 #
 # and BUILD/release-manifest, every file that the release makes
-# (manifest.cmake). The tools
+# (manifest.cmake), and BUILD/release-settings, the settings that the
+# targets give the scripts (below). The tools
 # of the channels and the release (cmake/modules/tools.cmake) are found
 # here; where one is missing, what needs it is left out with one line, and
 # so is a processor whose cross compiler is missing. Both scripts take
@@ -26,17 +27,30 @@ foreach(t IN LISTS tools)
   list(APPEND tool_values -D${var}=${WORD_TOOL_${var}})
 endforeach()
 
-# The fingerprint of the OpenPGP key that signs the release, a key of the
-# user's own GNUPGHOME. Where it is empty, the release takes the environment
-# variable of that name, and without either it is unsigned.
-set(WORD_SIGNING_KEY "" CACHE STRING "Fingerprint of the key that signs the release; empty: \$WORD_SIGNING_KEY, or unsigned")
-# The URL where the signed release's repositories will be, which the
-# files that apt and dnf take name; empty: the environment's.
-set(WORD_REPO_URL "" CACHE STRING "URL of the folder that will hold the release's apt/ and dnf/ repositories; empty: \$WORD_REPO_URL")
-# The container image's repository in a registry, HOST/PATH with no tag,
-# which the signatures of a signed release name (cmake/channels/image);
-# empty: the environment's.
-set(WORD_IMAGE "" CACHE STRING "The registry's repository of word's container image, HOST/PATH; empty: \$WORD_IMAGE")
+# The settings that the targets release, publish and withdraw give the
+# scripts, each SETTING=NAME=DOC as a channel's NAME_settings gives its
+# own: the cache variable SETTING, as -DNAME, which is the environment's
+# SETTING where it is empty. The release's own: the fingerprint of the
+# OpenPGP key that signs it, a key of the user's own GNUPGHOME, without
+# which it is unsigned; and the URL where the signed release's
+# repositories will be, which the files that apt and dnf take name. They
+# are not among release_values, so that the tests' releases take them only
+# where they say so; build/release-settings lists them, a SETTING NAME a
+# line, for the tests to unset.
+include(${CMAKE_SOURCE_DIR}/cmake/release/common.cmake)
+set(settings "WORD_SIGNING_KEY=key=Fingerprint of the key that signs the release, empty: \$WORD_SIGNING_KEY, or unsigned"
+    "WORD_REPO_URL=url=URL of the folder that will hold the release's apt/ and dnf/ repositories, empty: \$WORD_REPO_URL")
+gathered(settings own)
+list(APPEND settings ${own})
+set(setting_values "")
+set(setting_lines "")
+foreach(s IN LISTS settings)
+  setting(${s} var name doc)
+  set(${var} "" CACHE STRING "${doc}")
+  list(APPEND setting_values -D${name}=${${var}})
+  string(APPEND setting_lines "${var} ${name}\n")
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/release-settings "${setting_lines}")
 
 # The other processors, whose trees (cross/NAME, cmake/release/trees.cmake)
 # the release and the cross tests share: here it is decided which of them
@@ -106,11 +120,9 @@ add_custom_target(release-files
           -P ${CMAKE_SOURCE_DIR}/cmake/release/files.cmake
   COMMENT "Making the files of ${this_debian} in ${CMAKE_BINARY_DIR}/release-files"
   VERBATIM)
-# The key is not one of release_values, so that the tests' releases are
-# signed only where they say so.
 set(tidy sh ${CMAKE_SOURCE_DIR}/cmake/release/tidy.sh)
 add_custom_target(release
-  COMMAND ${tidy} ${CMAKE_BINARY_DIR}/release-work ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY} -Durl=${WORD_REPO_URL} -Dimage=${WORD_IMAGE} -Dfirst=word$<SEMICOLON>man
+  COMMAND ${tidy} ${CMAKE_BINARY_DIR}/release-work ${CMAKE_COMMAND} ${release_values} ${setting_values} -Dfirst=word$<SEMICOLON>man
           -Dout=${CMAKE_BINARY_DIR}/release
           -P ${CMAKE_SOURCE_DIR}/cmake/release/release.cmake
   COMMENT "Making the release files in ${CMAKE_BINARY_DIR}/release"
@@ -126,8 +138,8 @@ foreach(step IN ITEMS publish withdraw)
     set(withdraw -Dmode=withdraw -Dwithdraw=${WORD_WITHDRAW})
   endif()
   add_custom_target(${step}
-    COMMAND ${tidy} ${CMAKE_BINARY_DIR}/publish-work ${CMAKE_COMMAND} ${release_values} -Dkey=${WORD_SIGNING_KEY}
-            -Durl=${WORD_REPO_URL} -Dimage=${WORD_IMAGE} -Dto=${WORD_PUBLISH_TO} ${withdraw} -Dout=${CMAKE_BINARY_DIR}/release
+    COMMAND ${tidy} ${CMAKE_BINARY_DIR}/publish-work ${CMAKE_COMMAND} ${release_values} ${setting_values}
+            -Dto=${WORD_PUBLISH_TO} ${withdraw} -Dout=${CMAKE_BINARY_DIR}/release
             -P ${CMAKE_SOURCE_DIR}/cmake/release/publish.cmake
     VERBATIM)
 endforeach()

@@ -13,10 +13,30 @@
 #   NAME_values(VAR)               VAR: its own values that the scripts may be
 #                                  given with -D, which R holds too, each
 #                                  NAME=FILE, FILE of the build unless given
+#   NAME_settings(VAR)             VAR: its settings of the build, each
+#                                  SETTING=NAME=DOC: the cache variable
+#                                  SETTING, described by DOC (no semicolon),
+#                                  which the targets release, publish and
+#                                  withdraw give the scripts as -DNAME; R_NAME
+#                                  is that, or else the environment's SETTING
 #   NAME_names(R ROW WHEN VAR)     VAR: the names of its files of ROW that
 #                                  every release makes (WHEN always) or a
 #                                  signed one besides (signed); a folder's
 #                                  ends in /
+#   NAME_kinds(VAR)                VAR: the tests' words for those names
+#                                  (the manifest's kinds, which the tests
+#                                  name files by), each WHERE=WORD,...: of a
+#                                  processor's that every release makes
+#                                  (WHERE processor) or a signed one besides
+#                                  (processor.signed), or of those made once
+#                                  (once, once.signed), one word for each
+#                                  name in their order, or one for all; NAME
+#                                  where it gives none
+#   NAME_pooled(VAR)               VAR: those of its kinds whose files, made
+#                                  once, are made of every processor's files
+#                                  (the manifest's processor *): they hold
+#                                  this processor's command, and a release
+#                                  of fewer processors makes other bytes
 #   NAME_inputs(R VAR)             VAR: the files of the build that its files
 #                                  of a processor are made of
 #   NAME_check(R)                  stops where its files cannot be made, before

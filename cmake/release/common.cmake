@@ -4,9 +4,14 @@
 #   values(R)                  R_NAME for each value of the release given
 #                              with -D (inputs, below, and the channels'
 #                              NAME_values, a file of the build unless
+#                              given), each of the channels' settings
+#                              (NAME_settings, the environment's unless
 #                              given) and each tool of the channels and the
 #                              release's own, those named in without empty;
 #                              and the package facts
+#   setting(SETTING VAR NAME DOC)
+#                              VAR, NAME and DOC: the parts of a channel's
+#                              SETTING=NAME=DOC
 #   run(NAME COMMAND ARGS... [COMMAND ARGS...] [OUTPUT_FILE FILE])
 #                              runs a command or a pipeline; where one fails
 #                              removes the paths of cleanup and stops, naming
@@ -51,6 +56,15 @@ function(values r)
     endif()
     set(${r}_${name} "${${name}}" PARENT_SCOPE)
   endforeach()
+  gathered(settings own)
+  foreach(setting IN LISTS own)
+    setting(${setting} var name doc)
+    if(DEFINED ${name} AND NOT "${${name}}" STREQUAL "")
+      set(${r}_${name} "${${name}}" PARENT_SCOPE)
+    else()
+      set(${r}_${name} "$ENV{${var}}" PARENT_SCOPE)
+    endif()
+  endforeach()
   release_tools(tools)
   foreach(t IN LISTS tools)
     string(REPLACE "=" ";" t "${t}")
@@ -66,6 +80,15 @@ function(values r)
   foreach(fact IN LISTS f_names)
     set(${r}_${fact} "${f_${fact}}" PARENT_SCOPE)
   endforeach()
+endfunction()
+
+function(setting setting var name doc)
+  if(NOT setting MATCHES "^([A-Z][A-Z0-9_]*)=([a-z][a-z0-9_]*)=(.*)$")
+    message(FATAL_ERROR "A channel's setting is VARIABLE=NAME=DOC, not ${setting}")
+  endif()
+  set(${var} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  set(${name} ${CMAKE_MATCH_2} PARENT_SCOPE)
+  set(${doc} "${CMAKE_MATCH_3}" PARENT_SCOPE)
 endfunction()
 
 function(run name)

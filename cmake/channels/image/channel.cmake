@@ -11,8 +11,9 @@
 # VERSION-PLATFORM (1.2.0-arm-v7). Every byte comes from the release's own
 # files and the package time, so the same commit makes the same image.
 #
-# With a key and WORD_IMAGE, the image's reference in a registry (-Dimage
-# or the environment's, registry.example.org/word, no tag), a signed release
+# With a key and WORD_IMAGE, the image's reference in a registry (a setting
+# of the build, -Dimage, or the environment's; registry.example.org/word, no
+# tag), a signed release
 # signs the index and each image for WORD_IMAGE:VERSION with
 # skopeo standalone-sign, as sigstore/, the lookaside folder that
 # registries.d's lookaside names: PATH@sha256=HEX/signature-1, PATH being
@@ -29,6 +30,12 @@ function(image_plain var)
   image_tools(tools)
   list(TRANSFORM tools REPLACE "^.*=" "")
   set(${var} ${tools} PARENT_SCOPE)
+endfunction()
+
+# The cache setting's words say no semicolon, which would split them.
+function(image_settings var)
+  set(${var} "WORD_IMAGE=image=The registry's repository of word's container image, HOST/PATH, which a signed release's signatures name, empty: \$WORD_IMAGE"
+      PARENT_SCOPE)
 endfunction()
 
 # imagesource: the project's home page, WORD_HOME_URL, that configuring
@@ -53,14 +60,20 @@ function(image_names r row when var)
   set(${var} ${names} PARENT_SCOPE)
 endfunction()
 
-# image_ref(VAR): VAR, WORD_IMAGE, as -Dimage gives it or else the
-# environment, without a slash at its end.
-function(image_ref var)
-  set(ref "${image}")
-  if(NOT ref)
-    set(ref "$ENV{WORD_IMAGE}")
-  endif()
-  string(REGEX REPLACE "/+$" "" ref "${ref}")
+# oci, the layout; ocitar, the layout as one file; ocidigest, its index's
+# digest; sigstore, the signatures' folder. The image holds every
+# processor's command.
+function(image_kinds var)
+  set(${var} once=oci,ocitar,ocidigest once.signed=sigstore PARENT_SCOPE)
+endfunction()
+
+function(image_pooled var)
+  set(${var} oci ocitar ocidigest PARENT_SCOPE)
+endfunction()
+
+# image_ref(R VAR): VAR, WORD_IMAGE (R_image), without a slash at its end.
+function(image_ref r var)
+  string(REGEX REPLACE "/+$" "" ref "${${r}_image}")
   set(${var} "${ref}" PARENT_SCOPE)
 endfunction()
 
@@ -68,7 +81,7 @@ endfunction()
 # its own: WORD_IMAGE must be a repository, [HOST[:PORT]/]PATH, lowercase,
 # with no tag or digest, which the release adds.
 function(image_check r)
-  image_ref(ref)
+  image_ref(${r} ref)
   if(ref AND NOT ref MATCHES "^([a-zA-Z0-9.-]+(:[0-9]+)?/)?[a-z0-9]+([._/-][a-z0-9]+)*$")
     stop("No release: WORD_IMAGE is \"${ref}\", which is no image repository: give it as HOST/PATH, "
          "lowercase, with no tag or digest (registry.example.org/word)")
@@ -247,7 +260,7 @@ function(image_repo r w key made)
   if(NOT EXISTS ${made}/${tarname})
     return()
   endif()
-  image_ref(ref)
+  image_ref(${r} ref)
   if(NOT ref)
     message(STATUS "Not made: sigstore/, no WORD_IMAGE is given")
     return()

@@ -19,6 +19,10 @@ function(source_names r row when var)
   set(${var} ${names} PARENT_SCOPE)
 endfunction()
 
+function(source_kinds var)
+  set(${var} once.signed=source.sig,sources PARENT_SCOPE)
+endfunction()
+
 function(source_once r w made)
   source_names(${r} - always name)
   if(NOT ${r}_commit)

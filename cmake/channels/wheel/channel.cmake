@@ -37,6 +37,10 @@ function(wheel_names r row when var)
   set(${var} ${names} PARENT_SCOPE)
 endfunction()
 
+function(wheel_kinds var)
+  set(${var} once.signed=wheels PARENT_SCOPE)
+endfunction()
+
 function(wheel_make r w row made)
   wheel_names(${r} ${row} always name)
   if(NOT name)
