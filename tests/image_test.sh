@@ -307,15 +307,17 @@ layout)
           "$(json "$ib" "[m['digest'] for m in d['manifests'] if '/'.join([m['platform']['os'], m['platform']['architecture']] + ([m['platform']['variant']] if 'variant' in m['platform'] else [])) == '$platform'][0][7:]")" ] ||
             fail "$t is not the index's image of $platform"
         u=$tmp/unpacked-$debian
-        rootless=""
-        [ "$(id -u)" = 0 ] || rootless=--rootless
+        # The files are root's; a normal user's umoci (--rootless) makes
+        # them the user's own, as it cannot give them away.
+        rootless="" o="0 0"
+        [ "$(id -u)" = 0 ] || rootless=--rootless o="$(id -u) $(id -g)"
         umoci unpack $rootless --image "$l:$t" "$u" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "umoci unpack of $t failed"; continue; }
         same "$t's files" "$(cd "$u/rootfs" && find . -printf '%M %U %G %P\n' | LC_ALL=C sort -k4)" \
             "drwxr-xr-x $(id -u) $(id -g) 
-drwxr-xr-x 0 0 LICENSES
--rw-r--r-- 0 0 LICENSES/MIT.txt
--rw-r--r-- 0 0 LICENSES/Unlicense.txt
--rwxr-xr-x 0 0 word"
+drwxr-xr-x $o LICENSES
+-rw-r--r-- $o LICENSES/MIT.txt
+-rw-r--r-- $o LICENSES/Unlicense.txt
+-rwxr-xr-x $o word"
         tar -xzf "$out/$archive" -C "$tmp" "$bin/word"
         cmp -s "$u/rootfs/word" "$tmp/$bin/word" || fail "$t's /word is not $archive's"
         runs "$u/rootfs/word" $emu
