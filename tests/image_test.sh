@@ -525,6 +525,8 @@ json.dump(p, open(sys.argv[1], "w"))' "$c/policy.json" "$tmp/entry" || { cat "$t
     typed "podman pull" && echo "the README's $(readme "podman pull"): $(tail -n1 "$tmp/out")"
     podman run --rm --network none "$ref" > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "podman run of the verified $ref failed"; }
     word_of "podman run of the verified $ref"
+    podman rmi -a -f > /dev/null 2>&1
+    podman pull "$repo@$index" > "$tmp/log" 2>&1 || { cat "$tmp/log"; fail "podman refused $repo@$index, the signed index by its digest"; }
     # podman refuses it under another key, and by another tag, which the
     # copy above made.
     cp "$tmp/pki/$signkey" "$tmp/pki/release.asc"
