@@ -361,10 +361,8 @@ registry)
         platform=$(eval "$other"; echo "$oci")
         podman run --rm --platform "$platform" -v "$q:/qemu:ro" --entrypoint /qemu "$ref" /word \
             > "$tmp/out" 2> "$tmp/err" || { cat "$tmp/err"; fail "podman run --platform $platform of $ref failed"; }
-        w=$(cat "$tmp/out")
-        grep -qxF -e "$w" "$list" || fail "podman run --platform $platform wrote \"$w\", not a word of the list"
-        podman image inspect --format '{{.Architecture}}' "$ref" > "$tmp/arch"
-        echo "podman run --platform $platform $ref under ${q##*/}: $w ($(cat "$tmp/arch"))"
+        word_of "podman run --platform $platform $ref under ${q##*/}"
+        echo "the image it ran: $(podman image inspect --format '{{.Architecture}}' "$ref")"
     fi
     ;;
 docker)

@@ -38,10 +38,7 @@ endforeach()
 # where they say so; build/release-settings lists them, a SETTING NAME a
 # line, for the tests to unset.
 include(${CMAKE_SOURCE_DIR}/cmake/release/common.cmake)
-set(settings "WORD_SIGNING_KEY=key=Fingerprint of the key that signs the release, empty: \$WORD_SIGNING_KEY, or unsigned"
-    "WORD_REPO_URL=url=URL of the folder that will hold the release's apt/ and dnf/ repositories, empty: \$WORD_REPO_URL")
-gathered(settings own)
-list(APPEND settings ${own})
+release_settings(settings)
 set(setting_values "")
 set(setting_lines "")
 foreach(s IN LISTS settings)

@@ -4,11 +4,16 @@
 #   values(R)                  R_NAME for each value of the release given
 #                              with -D (inputs, below, and the channels'
 #                              NAME_values, a file of the build unless
-#                              given), each of the channels' settings
-#                              (NAME_settings, the environment's unless
-#                              given) and each tool of the channels and the
+#                              given), each of the release's settings
+#                              (release_settings, the environment's unless
+#                              given; R_repo_url, R_url without a / at its
+#                              end) and each tool of the channels and the
 #                              release's own, those named in without empty;
 #                              and the package facts
+#   release_settings(VAR)      VAR: the settings of the build that the
+#                              release's scripts take, SETTING=NAME=DOC
+#                              each: the signing key's, the repositories'
+#                              URL, and each channel's (NAME_settings)
 #   setting(SETTING VAR NAME DOC)
 #                              VAR, NAME and DOC: the parts of a channel's
 #                              SETTING=NAME=DOC
@@ -56,15 +61,17 @@ function(values r)
     endif()
     set(${r}_${name} "${${name}}" PARENT_SCOPE)
   endforeach()
-  gathered(settings own)
+  release_settings(own)
   foreach(setting IN LISTS own)
     setting(${setting} var name doc)
-    if(DEFINED ${name} AND NOT "${${name}}" STREQUAL "")
-      set(${r}_${name} "${${name}}" PARENT_SCOPE)
-    else()
-      set(${r}_${name} "$ENV{${var}}" PARENT_SCOPE)
+    if(NOT DEFINED ${name} OR "${${name}}" STREQUAL "")
+      set(${name} "$ENV{${var}}")
     endif()
+    set(${r}_${name} "${${name}}" PARENT_SCOPE)
   endforeach()
+  # The address as the repositories' files name it, with no / at its end.
+  string(REGEX REPLACE "/+$" "" url "${url}")
+  set(${r}_repo_url "${url}" PARENT_SCOPE)
   release_tools(tools)
   foreach(t IN LISTS tools)
     string(REPLACE "=" ";" t "${t}")
@@ -80,6 +87,13 @@ function(values r)
   foreach(fact IN LISTS f_names)
     set(${r}_${fact} "${f_${fact}}" PARENT_SCOPE)
   endforeach()
+endfunction()
+
+function(release_settings var)
+  gathered(settings own)
+  set(${var} "WORD_SIGNING_KEY=key=Fingerprint of the key that signs the release, empty: \$WORD_SIGNING_KEY, or unsigned"
+      "WORD_REPO_URL=url=URL of the folder that will hold the release's apt/ and dnf/ repositories, empty: \$WORD_REPO_URL"
+      ${own} PARENT_SCOPE)
 endfunction()
 
 function(setting setting var name doc)

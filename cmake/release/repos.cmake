@@ -11,7 +11,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/common.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/sign.cmake)
 
 values(r)
-string(REGEX REPLACE "/+$" "" r_repo_url "${url}")
 set(work ${made}-work)
 file(REMOVE_RECURSE ${work})
 set(cleanup ${work})
